@@ -1,0 +1,44 @@
+#include "app/AppConfig.h"
+#include "app/Clock.h"
+#include "app/RunState.h"
+#include "app/ui/TMainForm.h"
+#include "data/TDataModule1.h"
+#include "widgets/AppContext.h"
+#include "widgets/QtDesktop.h"
+#include "widgets/QtPrompter.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(u"zuva"_s);
+    QApplication::setApplicationDisplayName(u"Zuva婚庆管理系统"_s);
+    QApplication::setApplicationVersion(QStringLiteral(ZUVA_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Zuva wedding-shop manager"_s);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption home(u"home"_s, u"Program folder holding the configuration files and data."_s, u"DIR"_s);
+    parser.addOption(home);
+    parser.process(app);
+
+    RunState state;
+    state.appFolder = AppConfig::normalisedFolder(parser.isSet(home) ? parser.value(home) : QApplication::applicationDirPath());
+    state.skinName = AppConfig::readSkinName(state.appFolder);
+    state.dbPath = AppConfig::readDbPath(state.appFolder);
+
+    TDataModule1 db;
+    QtPrompter prompter;
+    QtDesktop desktop;
+    SystemClock clock;
+    AppContext context{state, db, prompter, desktop, clock};
+
+    TMainForm mainForm(context);
+    mainForm.showMaximized();
+    return QApplication::exec();
+}

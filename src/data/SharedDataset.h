@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QSqlQueryModel>
+#include <QVariant>
+
+#include <utility>
+
+class TDataModule1;
+
+// A read-only grid model owned by the data module under a name ("qryddsjb"). Windows set its
+// statement and parameters and bind their grids to it; refresh() re-runs the statement and every
+// bound grid shows the new rows. All rows are fetched, so rowCount() is exact.
+class SharedDataset : public QSqlQueryModel {
+    Q_OBJECT
+
+public:
+    SharedDataset(TDataModule1 &db, QString name);
+
+    const QString &name() const { return m_name; }
+
+    // Sets statement and parameters (names without the colon) and runs it.
+    bool open(const QString &sql, const QList<std::pair<QString, QVariant>> &bindings = {});
+    // Runs the last statement again with the same parameters.
+    bool refresh();
+    void clearRows();
+    bool isActive() const { return m_active; }
+    QString errorText() const { return m_error; }
+
+    // Null shows as empty text, dates as yyyy-MM-dd, times as HH:mm:ss, numbers in the general format.
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // The raw value of a column of a row, by column name.
+    QVariant value(int row, const QString &column) const;
+
+private:
+    TDataModule1 &m_db;
+    QString m_name;
+    QString m_sql;
+    QList<std::pair<QString, QVariant>> m_bindings;
+    bool m_active = false;
+    QString m_error;
+};

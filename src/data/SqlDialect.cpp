@@ -1,0 +1,54 @@
+#include "SqlDialect.h"
+
+using namespace Qt::StringLiterals;
+
+QString SqlDialect::likeNoCase(const QString &column, const QString &placeholder) const
+{
+    const QString op = m_backend == Backend::PostgreSql ? u"ILIKE"_s : u"LIKE"_s;
+    return column + u' ' + op + u' ' + placeholder + uR"( ESCAPE '\')"_s;
+}
+
+static QString escapeLike(const QString &typed)
+{
+    QString out;
+    out.reserve(typed.size() + 4);
+    for (const QChar c : typed) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+QString SqlDialect::containsPattern(const QString &typed) { return u'%' + escapeLike(typed) + u'%'; }
+
+QString SqlDialect::startsWithPattern(const QString &typed) { return escapeLike(typed) + u'%'; }
+
+QString SqlDialect::updateFrom(const QString &target, const QString &assignments, const QString &source,
+                               const QString &condition) const
+{
+    // Both SQLite (3.33 and later) and PostgreSQL accept UPDATE ... FROM.
+    return u"update "_s + target + u" set "_s + assignments + u" from "_s + source + u" where "_s + condition;
+}
+
+QString SqlDialect::beginWrite() const
+{
+    return m_backend == Backend::Sqlite ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s;
+}
+
+QString SqlDialect::quoteIdentifier(const QString &name)
+{
+    QString escaped = name;
+    escaped.replace(u'"', u"\"\""_s);
+    return u'"' + escaped + u'"';
+}
+
+QVariant SqlDialect::dateValue(const QDate &date)
+{
+    return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant(QMetaType(QMetaType::QString));
+}
+
+QVariant SqlDialect::timeValue(const QTime &time)
+{
+    return time.isValid() ? QVariant(time.toString(u"HH:mm:ss"_s)) : QVariant(QMetaType(QMetaType::QString));
+}

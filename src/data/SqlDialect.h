@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+
+// The few places where SQLite and PostgreSQL differ, kept in one class so statements elsewhere
+// stay plain SQL that both understand.
+class SqlDialect {
+public:
+    enum class Backend { Sqlite, PostgreSql };
+
+    explicit SqlDialect(Backend backend = Backend::Sqlite) : m_backend(backend) {}
+    Backend backend() const { return m_backend; }
+
+    // "column LIKE :p" that ignores letter case on both backends (PostgreSQL's LIKE does not);
+    // the pattern's %, _ and \ must come escaped (see containsPattern) unless they are meant.
+    QString likeNoCase(const QString &column, const QString &placeholder) const;
+    // A LIKE pattern matching `typed` anywhere / at the start, with its own % and _ literal.
+    static QString containsPattern(const QString &typed);
+    static QString startsWithPattern(const QString &typed);
+
+    // Update `target` from a row of `source` that `join` pairs it with:
+    // "update target set a = source.b from source where join and extra".
+    QString updateFrom(const QString &target, const QString &assignments, const QString &source,
+                       const QString &condition) const;
+
+    // SQLite: take the write lock at once, so two workstations never interleave a
+    // read-then-write; PostgreSQL relies on unique keys for that.
+    QString beginWrite() const;
+
+    static QString quoteIdentifier(const QString &name);
+
+    // Dates and times travel as ISO text ("2026-05-01", "09:30:00") on both backends.
+    static QVariant dateValue(const QDate &date);
+    static QVariant timeValue(const QTime &time);
+
+private:
+    Backend m_backend;
+};

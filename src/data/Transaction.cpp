@@ -1,0 +1,65 @@
+#include "Transaction.h"
+
+#include "Log.h"
+#include "TDataModule1.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+Transaction::Transaction(TDataModule1 &db, Mode mode) : m_db(db), m_depth(db.m_transactionDepth)
+{
+    QString begin;
+    if (m_depth > 0)
+        begin = u"SAVEPOINT zuva_sp%1"_s.arg(m_depth);
+    else
+        begin = mode == Mode::Write ? db.dialect().beginWrite() : u"BEGIN"_s;
+    m_active = run(begin);
+    if (m_active)
+        ++m_db.m_transactionDepth;
+}
+
+Transaction::~Transaction()
+{
+    if (m_active)
+        rollback();
+}
+
+bool Transaction::run(const QString &sql)
+{
+    QSqlQuery query(m_db.connection());
+    if (query.exec(sql))
+        return true;
+    m_error = query.lastError().text();
+    qCWarning(lcData).noquote() << sql << "failed:" << m_error;
+    return false;
+}
+
+bool Transaction::commit()
+{
+    if (!m_active)
+        return false;
+    const bool ok = run(m_depth > 0 ? u"RELEASE SAVEPOINT zuva_sp%1"_s.arg(m_depth) : u"COMMIT"_s);
+    if (!ok) {
+        rollback();
+        return false;
+    }
+    m_active = false;
+    --m_db.m_transactionDepth;
+    return true;
+}
+
+void Transaction::rollback()
+{
+    if (!m_active)
+        return;
+    if (m_depth > 0) {
+        run(u"ROLLBACK TO SAVEPOINT zuva_sp%1"_s.arg(m_depth));
+        run(u"RELEASE SAVEPOINT zuva_sp%1"_s.arg(m_depth));
+    } else {
+        run(u"ROLLBACK"_s);
+    }
+    m_active = false;
+    --m_db.m_transactionDepth;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class TDataModule1;
+
+// A write that spans several statements. The destructor rolls back unless commit() ran, so an
+// early return or a failed statement leaves the database exactly as before. A Transaction
+// opened inside another becomes a savepoint of the outer one.
+class Transaction {
+public:
+    enum class Mode {
+        Deferred,
+        Write, // SQLite takes the write lock at BEGIN (BEGIN IMMEDIATE): read-then-write is safe
+    };
+
+    explicit Transaction(TDataModule1 &db, Mode mode = Mode::Deferred);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    bool isActive() const { return m_active; }
+    QString errorText() const { return m_error; }
+    bool commit();
+    void rollback();
+
+private:
+    bool run(const QString &sql);
+
+    TDataModule1 &m_db;
+    int m_depth = 0;
+    bool m_active = false;
+    QString m_error;
+};
