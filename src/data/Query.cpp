@@ -46,9 +46,9 @@ bool Query::hasNonAsciiPlaceholder(const QString &sql)
 bool Query::exec()
 {
     m_rows.clear();
+    m_columns = QSqlRecord();
     m_pos = 0;
     m_rowsAffected = -1;
-    m_lastInsertId.clear();
     m_error.clear();
 
     if (hasNonAsciiPlaceholder(m_sql)) {
@@ -75,11 +75,11 @@ bool Query::exec()
         return false;
     }
     if (query.isSelect()) {
+        m_columns = query.record();
         while (query.next())
             m_rows.append(query.record());
     } else {
         m_rowsAffected = query.numRowsAffected();
-        m_lastInsertId = query.lastInsertId();
     }
     query.finish();
     return true;

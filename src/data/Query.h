@@ -27,7 +27,6 @@ public:
 
     int recordCount() const { return int(m_rows.size()); }
     int rowsAffected() const { return m_rowsAffected; }
-    QVariant lastInsertId() const { return m_lastInsertId; }
 
     // Navigation. recNo() is 1-based; 0 when there are no rows.
     bool first();
@@ -46,6 +45,8 @@ public:
     QDate date(const QString &field) const;
     QTime time(const QString &field) const;
     const QList<QSqlRecord> &rows() const { return m_rows; }
+    // The result's column names and types, also when there are no rows.
+    const QSqlRecord &columns() const { return m_columns; }
 
     // A placeholder such as ":定单号" binds nothing in Qt; such SQL text is refused.
     static bool hasNonAsciiPlaceholder(const QString &sql);
@@ -57,10 +58,10 @@ private:
     TDataModule1 &m_db;
     QString m_sql;
     QList<std::pair<QString, QVariant>> m_bindings;
+    QSqlRecord m_columns;
     QList<QSqlRecord> m_rows;
     qsizetype m_pos = 0;
     int m_rowsAffected = -1;
-    QVariant m_lastInsertId;
     QString m_error;
 };
 

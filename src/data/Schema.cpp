@@ -107,7 +107,7 @@ Status migrate(TDataModule1 &db)
             qCWarning(lcData).noquote() << "schema step" << step.version << "failed:" << error;
             return Error{u"无法建立数据库的数据表（第%1步）：%2"_s.arg(step.version).arg(error), error};
         }
-        qCInfo(lcData) << "schema step" << step.version << "applied:" << step.description;
+        qCDebug(lcData) << "schema step" << step.version << "applied:" << step.description;
     }
     return {};
 }

@@ -1,13 +1,7 @@
 #include "SharedDataset.h"
 
-#include "Log.h"
 #include "Query.h"
-#include "SqlDialect.h"
 #include "TDataModule1.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
 
@@ -22,53 +16,55 @@ bool SharedDataset::open(const QString &sql, const QList<std::pair<QString, QVar
 
 bool SharedDataset::refresh()
 {
-    m_active = false;
-    m_error.clear();
-    if (m_sql.isEmpty() || Query::hasNonAsciiPlaceholder(m_sql)) {
-        m_error = u"no statement or a non-ASCII placeholder"_s;
-        clear();
-        return false;
-    }
-    QSqlQuery query(m_db.connection());
-    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    bool ok = query.prepare(m_sql);
-    for (const auto &[name, value] : std::as_const(m_bindings)) {
-        QVariant bound = value;
-        if (value.typeId() == QMetaType::QDate)
-            bound = SqlDialect::dateValue(value.toDate());
-        else if (value.typeId() == QMetaType::QTime)
-            bound = SqlDialect::timeValue(value.toTime());
-        query.bindValue(u':' + name, bound);
-    }
-    ok = ok && query.exec();
-    if (!ok) {
-        m_error = query.lastError().text();
-        qCWarning(lcData).noquote() << "dataset" << m_name << "failed:" << m_sql << "--" << m_error;
-        clear();
-        return false;
-    }
-    setQuery(std::move(query));
-    while (canFetchMore())
-        fetchMore();
-    m_active = true;
-    return true;
+    Query query(m_db, m_sql);
+    for (const auto &[name, value] : std::as_const(m_bindings))
+        query.bind(name, value);
+    const bool ok = !m_sql.isEmpty() && query.exec();
+
+    beginResetModel();
+    m_active = ok;
+    m_error = ok ? QString() : query.errorText();
+    m_rows = ok ? query.rows() : QList<QSqlRecord>();
+    m_columns = ok ? query.columns() : QSqlRecord();
+    endResetModel();
+    return ok;
 }
 
 void SharedDataset::clearRows()
 {
-    clear();
+    beginResetModel();
+    m_rows.clear();
+    m_columns = QSqlRecord();
     m_active = false;
+    endResetModel();
 }
+
+int SharedDataset::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+int SharedDataset::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_columns.count(); }
 
 QVariant SharedDataset::data(const QModelIndex &index, int role) const
 {
-    const QVariant raw = QSqlQueryModel::data(index, role);
-    if (role != Qt::DisplayRole)
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    const QVariant raw = m_rows.at(index.row()).value(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return Query::textOf(raw);
+    case Qt::EditRole:
         return raw;
-    return Query::textOf(raw);
+    default:
+        return {};
+    }
 }
 
-QVariant SharedDataset::value(int row, const QString &column) const
+QVariant SharedDataset::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    return record(row).value(column);
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return m_columns.fieldName(section);
+    return section + 1;
 }
+
+QVariant SharedDataset::value(int row, const QString &column) const { return m_rows.value(row).value(column); }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QAbstractTableModel>
 #include <QList>
-#include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QVariant>
 
 #include <utility>
@@ -10,8 +11,8 @@ class TDataModule1;
 
 // A read-only grid model owned by the data module under a name ("qryddsjb"). Windows set its
 // statement and parameters and bind their grids to it; refresh() re-runs the statement and every
-// bound grid shows the new rows. All rows are fetched, so rowCount() is exact.
-class SharedDataset : public QSqlQueryModel {
+// bound grid shows the new rows. The rows are read whole, so rowCount() is exact.
+class SharedDataset : public QAbstractTableModel {
     Q_OBJECT
 
 public:
@@ -27,16 +28,23 @@ public:
     bool isActive() const { return m_active; }
     QString errorText() const { return m_error; }
 
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
     // Null shows as empty text, dates as yyyy-MM-dd, times as HH:mm:ss, numbers in the general format.
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
     // The raw value of a column of a row, by column name.
     QVariant value(int row, const QString &column) const;
+    QSqlRecord record(int row) const { return m_rows.value(row); }
 
 private:
     TDataModule1 &m_db;
     QString m_name;
     QString m_sql;
     QList<std::pair<QString, QVariant>> m_bindings;
+    QSqlRecord m_columns;
+    QList<QSqlRecord> m_rows;
     bool m_active = false;
     QString m_error;
 };

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QCoreApplication>
+
+#include <functional>
+
 class Clock;
 class Desktop;
 class Prompter;
@@ -14,4 +18,6 @@ struct AppContext {
     Prompter &prompter;
     Desktop &desktop;
     const Clock &clock;
+    // Ends the run (the connection window's 退出, a cancelled logon); tests record it instead.
+    std::function<void()> endProgram = [] { QCoreApplication::exit(0); };
 };

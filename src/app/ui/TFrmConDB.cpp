@@ -100,7 +100,7 @@ void TFrmConDB::btnCloseClick()
 {
     m_context.state.exitRequested = true;
     done(QDialog::Rejected);
-    QCoreApplication::exit(0);
+    m_context.endProgram();
 }
 
 bool checkConnectionOrAsk(AppContext &context, QWidget *parent)
