@@ -1,31 +1,297 @@
 #include "TMainForm.h"
 
-#include "app/AppConfig.h"
+#include "TFrmAbout.h"
+#include "TFrmConDB.h"
+#include "TFrmLogon.h"
+#include "admin/ui/TFrmMsgset.h"
+#include "app/Clock.h"
 #include "app/RunState.h"
+#include "app/Rights.h"
 #include "data/DatabaseLocation.h"
+#include "data/Log.h"
 #include "data/TDataModule1.h"
 #include "widgets/AppContext.h"
 #include "widgets/Prompter.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
 
 using namespace Qt::StringLiterals;
 
-TMainForm::TMainForm(AppContext &context, QWidget *parent)
-    : QMainWindow(parent), m_context(context), m_databaseLabel(new QLabel(this))
+namespace {
+const QString Caption = u"Zuva婚庆管理系统"_s;
+const QString LoggedOnCaption = u"Zuva婚庆管理系统[单机正式版]"_s;
+const QString MediaFolderFailed = u"服务展示失败，请在系统参数设置中选择服务项目资料存放的路径"_s;
+constexpr QSize LargeButton(129, 65);
+} // namespace
+
+TMainForm::TMainForm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_context(context)
 {
     setObjectName(u"TMainForm"_s);
-    setWindowTitle(u"Zuva婚庆管理系统[单机正式版]"_s);
+    setWindowTitle(Caption);
     resize(1280, 800);
-    m_databaseLabel->setObjectName(u"lblDatabase"_s);
-    statusBar()->addPermanentWidget(m_databaseLabel);
+
+    m_background = new QWidget(this);
+    m_background->setObjectName(u"Image1"_s);
+    m_background->installEventFilter(this);
+    setCentralWidget(m_background);
+
+    buildMenu();
+    buildButtons(m_background);
+    buildStatusBar();
+    buildTray();
+    setTrayCommandsEnabled(false);
+
     connect(&m_context.db, &TDataModule1::locationChanged, this, &TMainForm::showDatabaseInUse);
+
+    m_clock = new QTimer(this);
+    m_clock->setObjectName(u"Timer1"_s);
+    m_clock->setInterval(1000);
+    connect(m_clock, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+    m_clock->start();
+    Timer1Timer();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::buildMenu()
+{
+    QMenuBar *bar = menuBar();
+    auto addCommand = [this](QMenu *menu, const QString &name, const QString &text) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(name);
+        m_commands.insert(name, action);
+        return action;
+    };
+
+    QAction *catalogue = bar->addAction(u"  服务展示"_s);
+    catalogue->setObjectName(u"menu1"_s);
+    m_commands.insert(u"menu1"_s, catalogue);
+    connect(catalogue, &QAction::triggered, this, &TMainForm::menu1Click);
+
+    QMenu *orders = bar->addMenu(u"定单管理"_s);
+    orders->setObjectName(u"menu2"_s);
+    addCommand(orders, u"menuyddgl"_s, u"预定单管理"_s);
+    addCommand(orders, u"menusxdgl"_s, u"生效单管理"_s);
+    addCommand(orders, u"menuyjgl"_s, u"佣金管理"_s);
+    addCommand(orders, u"menuszzl"_s, u"收支明细"_s);
+    addCommand(orders, u"menusrdj"_s, u"收入登记"_s);
+    addCommand(orders, u"menuzcdj"_s, u"支出明细"_s);
+    addCommand(orders, u"menulsdd"_s, u"失效定单"_s);
+
+    QMenu *stock = bar->addMenu(u"库存管理"_s);
+    stock->setObjectName(u"menu3"_s);
+    addCommand(stock, u"menucgrk"_s, u"采购入库"_s);
+    addCommand(stock, u"menukcpd"_s, u"库存盘点"_s);
+
+    QMenu *queries = bar->addMenu(u"查询统计"_s);
+    queries->setObjectName(u"menu4"_s);
+    addCommand(queries, u"menujrtj"_s, u"当日定单信息"_s);
+    addCommand(queries, u"menuddtj"_s, u"定单统计"_s);
+    addCommand(queries, u"menuryfp"_s, u"工作人员查询"_s);
+    addCommand(queries, u"menuddwp"_s, u"定单所需耗材"_s);
+    addCommand(queries, u"menuddhc"_s, u"定单所需花材"_s);
+
+    QMenu *settings = bar->addMenu(u"设置"_s);
+    settings->setObjectName(u"menu5"_s);
+    addCommand(settings, u"menuyhgl"_s, u"添加用户"_s);
+    addCommand(settings, u"menuryxx"_s, u"添加工作人员"_s);
+    addCommand(settings, u"menucompanyinfo"_s, u"公司信息录入"_s);
+    connect(addCommand(settings, u"menuwpfllr"_s, u"所需物品录入"_s), &QAction::triggered, this,
+            &TMainForm::menuwpfllrClick);
+    connect(addCommand(settings, u"menuxtcs"_s, u"修改资源路径"_s), &QAction::triggered, this,
+            &TMainForm::showSettings);
+
+    QMenu *help = bar->addMenu(u"帮助"_s);
+    help->setObjectName(u"menu6"_s);
+    connect(addCommand(help, u"menuabout"_s, u"关于"_s), &QAction::triggered, this, [this] {
+        TFrmAbout about(this);
+        about.exec();
+    });
+}
+
+void TMainForm::buildButtons(QWidget *central)
+{
+    auto make = [&](const QString &name, const QString &text) {
+        auto *button = new QPushButton(text, central);
+        button->setObjectName(name);
+        button->setFixedSize(LargeButton);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFocusPolicy(Qt::NoFocus);
+        return button;
+    };
+    m_spbtnfwzs = make(u"spbtnfwzs"_s, u"    服务展示"_s);
+    m_spbtnyygl = make(u"spbtnyygl"_s, u"预定单管理"_s);
+    m_spbtnsxgl = make(u"spbtnsxgl"_s, u"生效单管理"_s);
+    connect(m_spbtnfwzs, &QPushButton::clicked, this, &TMainForm::menu1Click);
+    connect(m_spbtnyygl, &QPushButton::clicked, m_commands.value(u"menuyddgl"_s), &QAction::trigger);
+    connect(m_spbtnsxgl, &QPushButton::clicked, m_commands.value(u"menusxdgl"_s), &QAction::trigger);
+    placeButtons();
+}
+
+void TMainForm::placeButtons()
+{
+    // A row of three, anchored to the top right corner of the background.
+    const int margin = 16;
+    const int gap = 8;
+    int x = m_background->width() - margin - LargeButton.width();
+    for (QPushButton *button : {m_spbtnsxgl, m_spbtnyygl, m_spbtnfwzs}) {
+        button->move(x, margin);
+        x -= LargeButton.width() + gap;
+    }
+}
+
+void TMainForm::buildStatusBar()
+{
+    m_panelUser = new QLabel(this);
+    m_panelUser->setObjectName(u"StatusPanel1"_s);
+    m_panelUser->setFixedWidth(300);
+    m_panelClock = new QLabel(this);
+    m_panelClock->setObjectName(u"StatusPanel2"_s);
+    m_panelClock->setFixedWidth(350);
+    m_panelDatabase = new QLabel(u"未连接数据库"_s, this);
+    m_panelDatabase->setObjectName(u"StatusDatabase"_s);
+    statusBar()->addWidget(m_panelUser);
+    statusBar()->addWidget(m_panelClock);
+    statusBar()->addPermanentWidget(m_panelDatabase);
+}
+
+void TMainForm::buildTray()
+{
+    m_trayMenu = new QMenu(this);
+    m_N3 = m_trayMenu->addAction(u"打开主窗口"_s);
+    m_N3->setObjectName(u"N3"_s);
+    m_N1 = m_trayMenu->addAction(u"隐藏"_s);
+    m_N1->setObjectName(u"N1"_s);
+    m_N2 = m_trayMenu->addAction(u"退出"_s);
+    m_N2->setObjectName(u"N2"_s);
+    connect(m_N3, &QAction::triggered, this, [this] {
+        showNormal();
+        raise();
+        activateWindow();
+    });
+    connect(m_N1, &QAction::triggered, this, &QWidget::hide);
+    connect(m_N2, &QAction::triggered, this, &QWidget::close);
+
+    m_tray = new QSystemTrayIcon(this);
+    m_tray->setIcon(QApplication::windowIcon().isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon)
+                                                        : QApplication::windowIcon());
+    m_tray->setToolTip(Caption);
+    m_tray->setContextMenu(m_trayMenu);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick && m_N3->isEnabled())
+            m_N3->trigger();
+    });
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        m_tray->show();
+}
+
+void TMainForm::setTrayCommandsEnabled(bool enabled)
+{
+    for (QAction *action : {m_N1, m_N2, m_N3})
+        action->setEnabled(enabled);
 }
 
 void TMainForm::showDatabaseInUse(const QString &displayName)
 {
-    m_databaseLabel->setText(displayName.isEmpty() ? u"未连接数据库"_s : u"数据库：%1"_s.arg(displayName));
+    m_panelDatabase->setText(displayName.isEmpty() ? u"未连接数据库"_s : u"数据库：%1"_s.arg(displayName));
+}
+
+void TMainForm::Timer1Timer() { m_panelClock->setText(statusClockText(m_context.clock.now())); }
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The start-up sequence shows modal windows, so it runs once the window is on screen.
+    if (!m_startupQueued) {
+        m_startupQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_startupQueued = false;
+            FormShow();
+        });
+    }
+}
+
+void TMainForm::FormShow()
+{
+    AppConfig::readFlagIni(m_context.state);
+    if (!m_context.state.startupDone && !runStartup())
+        return;
+    followMenuWithButtons();
+}
+
+bool TMainForm::runStartup()
+{
+    RunState &state = m_context.state;
+    state.isAdmin = state.isOperator = state.isOrdinary = false;
+    applySkin();
+    if (!openDatabase())
+        return false;
+
+    if (state.exitRequested) {
+        m_context.endProgram();
+        return false;
+    }
+    TFrmLogon logon(m_context, this);
+    logon.exec();
+    if (!state.logonOk)
+        return false; // the logon window has ended the program
+
+
+    const RoleRules::RoleInfo role = RoleRules::roleInfo(state.userRole, state.userName);
+    state.isAdmin = role.isAdmin;
+    state.isOperator = role.isOperator;
+    state.isOrdinary = role.isOrdinary;
+    m_panelUser->setText(role.statusText);
+    setWindowTitle(LoggedOnCaption);
+    m_tray->setToolTip(LoggedOnCaption);
+    if (state.userRole != u"0"_s)
+        m_reminders = AppConfig::readReminderSwitches(state.appFolder);
+
+    setTrayCommandsEnabled(true);
+    state.startupDone = true;
+    const QString picture = state.path(u"image/bg.jpg"_s);
+    if (!m_backgroundPicture.load(picture))
+        statusBar()->showMessage(u"找不到背景图片 %1"_s.arg(QDir::toNativeSeparators(picture)), 10000);
+    ApplyRights();
+    m_background->update();
+
+    const QString media = AppConfig::readMediaFolder(state.appFolder);
+    if (!QFileInfo(media).isDir() || AppConfig::IsFolderEmpty(media)) {
+        m_context.prompter.message(
+            this, u"读取服务项目资料路径错误，请在系统参数设置中重新选择存放服务项目资料的路径"_s);
+        showSettings();
+    }
+    return true;
+}
+
+void TMainForm::applySkin()
+{
+    const QString file = AppConfig::skinFile(m_context.state.appFolder, m_context.state.skinName);
+    if (file.isEmpty()) {
+        qApp->setStyleSheet(QString());
+        return;
+    }
+    QFile sheet(file);
+    if (!sheet.open(QIODevice::ReadOnly)) {
+        qApp->setStyleSheet(QString());
+        statusBar()->showMessage(u"找不到皮肤文件 %1，使用默认外观"_s.arg(QDir::toNativeSeparators(file)), 10000);
+        return;
+    }
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
 }
 
 bool TMainForm::openDatabase()
@@ -38,13 +304,115 @@ bool TMainForm::openDatabase()
     return true;
 }
 
-void TMainForm::showEvent(QShowEvent *event)
+void TMainForm::DisableAllCommands()
 {
-    QMainWindow::showEvent(event);
-    AppConfig::readFlagIni(m_context.state);
-    if (m_context.state.startupDone)
+    for (const QString &name : RoleRules::controlledCommands())
+        m_commands.value(name)->setEnabled(false);
+}
+
+void TMainForm::ApplyRights()
+{
+    const QHash<QString, bool> states = RoleRules::commandStates(m_context.state.userRole, m_context.state.rights);
+    for (auto it = states.begin(); it != states.end(); ++it)
+        m_commands.value(it.key())->setEnabled(it.value());
+    followMenuWithButtons();
+}
+
+void TMainForm::followMenuWithButtons()
+{
+    m_spbtnyygl->setEnabled(m_commands.value(u"menuyddgl"_s)->isEnabled());
+    m_spbtnsxgl->setEnabled(m_commands.value(u"menusxdgl"_s)->isEnabled());
+}
+
+bool TMainForm::ensureMediaFolder()
+{
+    const auto usable = [this] {
+        const QString media = AppConfig::readMediaFolder(m_context.state.appFolder);
+        return QFileInfo(media).isDir() && !AppConfig::IsFolderEmpty(media);
+    };
+    if (usable())
+        return true;
+    m_context.prompter.message(this, MediaFolderFailed);
+    showSettings();
+    return usable();
+}
+
+void TMainForm::menu1Click()
+{
+    if (!ensureMediaFolder()) {
+        m_context.prompter.message(
+            this, u"系统参数设置中没有选择存放服务项目资料的路径或路径不正确，服务展示预定功能暂时不能使用"_s);
         return;
-    if (!openDatabase())
+    }
+    // The catalogue window opens here in catalogue mode 0 once it exists.
+}
+
+void TMainForm::menuwpfllrClick()
+{
+    if (!ensureMediaFolder()) {
+        m_context.prompter.message(
+            this, u"系统参数设置中没有选择存放服务项目资料的路径或路径不正确，服务分类录入功能暂时不能使用"_s);
         return;
-    m_context.state.startupDone = true;
+    }
+    // The service information window opens here once it exists.
+}
+
+void TMainForm::showSettings()
+{
+    if (!m_settings)
+        m_settings = std::make_unique<TFrmMsgset>(m_context, this);
+    m_settings->exec();
+}
+
+bool TMainForm::orderEntryShowing() const { return m_orderEntryWindow && m_orderEntryWindow->isVisible(); }
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    if (orderEntryShowing()) {
+        event->ignore();
+        return;
+    }
+    if (!m_context.prompter.question(this, u"确认要退出Zuva婚庆管理系统么？"_s, Caption)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_tray->hide();
+}
+
+void TMainForm::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const Qt::WindowStates old = static_cast<QWindowStateChangeEvent *>(event)->oldState();
+    if (m_revertingState)
+        return;
+    if (orderEntryShowing()) {
+        // Minimise, maximise and restore are refused while an order is being entered.
+        m_revertingState = true;
+        setWindowState(old);
+        m_revertingState = false;
+        return;
+    }
+    if (windowState() & Qt::WindowMinimized) {
+        // Minimising hides the window into the tray.
+        QTimer::singleShot(0, this, [this] {
+            hide();
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+        });
+    }
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_background) {
+        if (event->type() == QEvent::Paint && !m_backgroundPicture.isNull()) {
+            QPainter painter(m_background);
+            painter.drawPixmap(m_background->rect(), m_backgroundPicture);
+        } else if (event->type() == QEvent::Resize) {
+            placeButtons();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

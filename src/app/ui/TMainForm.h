@@ -1,27 +1,93 @@
 #pragma once
 
+#include "app/AppConfig.h"
+
+#include <QHash>
 #include <QMainWindow>
+#include <QPixmap>
+#include <QPointer>
+
+#include <memory>
 
 struct AppContext;
+class QAction;
 class QLabel;
+class QMenu;
+class QPushButton;
+class QSystemTrayIcon;
+class QTimer;
+class TFrmMsgset;
 
-// The main window. Its first showing runs the start-up sequence: flag.ini, the database named in
-// mediaset.ini, and the connection window when that database cannot be opened.
+// The program's home: background picture, three large buttons, the menu enabled by the user's
+// rights, the status bar with user, clock and the database in use, and the tray icon. Its first
+// showing runs the start-up sequence (skin, database, logon, rights, media folder check).
 class TMainForm : public QMainWindow {
     Q_OBJECT
 
 public:
     explicit TMainForm(AppContext &context, QWidget *parent = nullptr);
+    ~TMainForm() override;
 
-    // Opens the configured database; on failure shows the error's own text and returns false.
-    bool openDatabase();
+    // The show handler: re-reads flag.ini; until start-up has completed, also the skin, the
+    // database, the logon, the rights and the media folder check.
+    void FormShow();
+    // Enables the menu items the user's role and rights allow.
+    void ApplyRights();
+    void DisableAllCommands();
+    // The catalogue command (服务展示) and the service information command (所需物品录入).
+    void menu1Click();
+    void menuwpfllrClick();
+    void Timer1Timer();
+
+    // While this window (the order entry window) shows, the main window can be neither
+    // minimised, maximised, restored nor closed.
+    void setOrderEntryWindow(QWidget *window) { m_orderEntryWindow = window; }
+
+    QAction *command(const QString &objectName) const { return m_commands.value(objectName); }
+    const AppConfig::ReminderSwitches &reminderSwitches() const { return m_reminders; }
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildMenu();
+    void buildButtons(QWidget *central);
+    void buildStatusBar();
+    void buildTray();
+    bool runStartup();
+    void applySkin();
+    bool openDatabase();
+    void setTrayCommandsEnabled(bool enabled);
+    void followMenuWithButtons();
     void showDatabaseInUse(const QString &displayName);
+    bool orderEntryShowing() const;
+    // The media folder check of the catalogue and service information commands.
+    bool ensureMediaFolder();
+    void showSettings();
+    void placeButtons();
 
     AppContext &m_context;
-    QLabel *m_databaseLabel;
+    QHash<QString, QAction *> m_commands;
+    QWidget *m_background = nullptr;
+    QPixmap m_backgroundPicture;
+    QPushButton *m_spbtnfwzs = nullptr;
+    QPushButton *m_spbtnyygl = nullptr;
+    QPushButton *m_spbtnsxgl = nullptr;
+    QLabel *m_panelUser = nullptr;
+    QLabel *m_panelClock = nullptr;
+    QLabel *m_panelDatabase = nullptr;
+    QTimer *m_clock = nullptr;
+    QSystemTrayIcon *m_tray = nullptr;
+    QMenu *m_trayMenu = nullptr;
+    QAction *m_N1 = nullptr;
+    QAction *m_N2 = nullptr;
+    QAction *m_N3 = nullptr;
+    QPointer<QWidget> m_orderEntryWindow;
+    std::unique_ptr<TFrmMsgset> m_settings;
+    AppConfig::ReminderSwitches m_reminders;
+    bool m_startupQueued = false;
+    bool m_revertingState = false;
 };

@@ -1,0 +1,231 @@
+#include "ModalDriver.h"
+#include "UiContext.h"
+
+#include "admin/ui/TFrmMsgset.h"
+#include "app/PasswordHash.h"
+#include "app/TIniFile32.h"
+#include "app/ui/TFrmLogon.h"
+#include "app/Rights.h"
+#include "app/ui/TMainForm.h"
+#include "data/RowEditor.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<UiContext> m_ui;
+    std::unique_ptr<TMainForm> m_form;
+
+    RunState &state() { return m_ui->state; }
+    QString label(const char *name) { return m_form->findChild<QLabel *>(QString::fromLatin1(name))->text(); }
+
+    void writeIni(const QString &file, const QString &section, const QString &key, const QString &value)
+    {
+        TIniFile32(state().path(file)).WriteString(section, key, value);
+    }
+
+    // Answers the logon window with a name and password; it closes on success.
+    void logOnAs(const QString &name, const QString &password)
+    {
+        onNextModal<TFrmLogon>(this, [name, password](TFrmLogon *logon) {
+            logon->findChild<QLineEdit *>(u"edtusername"_s)->setText(name);
+            logon->findChild<QLineEdit *>(u"edtpwd"_s)->setText(password);
+            logon->findChild<QPushButton *>(u"BtnLogon"_s)->click();
+        });
+    }
+
+    void makeMediaFolder()
+    {
+        QDir(state().appFolder).mkpath(u"media/C场地布置"_s);
+        writeIni(u"mediaset.ini"_s, u"mediafolder"_s, u"path"_s, state().path(u"media"_s));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_ui = std::make_unique<UiContext>();
+        ZUVA_REQUIRE_DB(m_ui->database);
+        TDataModule1 &db = m_ui->database.db();
+        QVERIFY(RowEditor::append(db, u"userbiao"_s)
+                    .set(u"门店编号"_s, u"01"_s)
+                    .set(u"用户名"_s, u"王芳"_s)
+                    .set(u"密码"_s, PasswordHash::hash(u"secret"_s))
+                    .set(u"权限"_s, u"1"_s)
+                    .set(u"预定管理"_s, u"是"_s)
+                    .post());
+        writeIni(u"flag.ini"_s, u"Shop"_s, u"id"_s, u"01"_s);
+        state().dbPath = m_ui->database.location().isServer() ? m_ui->database.location().displayName()
+                                                              : m_ui->database.location().filePath;
+        m_form = std::make_unique<TMainForm>(m_ui->context);
+    }
+    void cleanup()
+    {
+        m_form.reset();
+        m_ui.reset();
+    }
+
+    void startupLogsOnAndAppliesRights()
+    {
+        makeMediaFolder();
+        logOnAs(u"王芳"_s, u"secret"_s);
+        m_form->FormShow();
+        QVERIFY(state().startupDone);
+        QCOMPARE(m_form->windowTitle(), u"Zuva婚庆管理系统[单机正式版]"_s);
+        QCOMPARE(label("StatusPanel1"), u"数据操作员：王芳"_s);
+        QVERIFY(state().isOperator && !state().isAdmin);
+        QVERIFY(m_form->command(u"menuyddgl"_s)->isEnabled());
+        QVERIFY(!m_form->command(u"menusxdgl"_s)->isEnabled());
+        QVERIFY(!m_form->command(u"menuyjgl"_s)->isEnabled());
+        QVERIFY(m_form->command(u"menuxtcs"_s)->isEnabled());
+        QVERIFY(m_form->command(u"menuabout"_s)->isEnabled());
+        // The large buttons follow their menu items.
+        QVERIFY(m_form->findChild<QPushButton *>(u"spbtnyygl"_s)->isEnabled());
+        QVERIFY(!m_form->findChild<QPushButton *>(u"spbtnsxgl"_s)->isEnabled());
+        QCOMPARE(m_form->findChild<QPushButton *>(u"spbtnfwzs"_s)->size(), QSize(129, 65));
+        QVERIFY(m_form->findChild<QAction *>(u"N2"_s)->isEnabled());
+        QVERIFY(label("StatusDatabase").startsWith(u"数据库："_s));
+        QCOMPARE(TIniFile32(state().path(u"flag.ini"_s)).ReadString(u"shop"_s, u"id"_s, QString()), u"01"_s);
+        QVERIFY(m_ui->prompter.messages.isEmpty());
+        QCOMPARE(m_ui->programEnded, 0);
+
+        // A second showing re-reads flag.ini but does not log on again.
+        writeIni(u"flag.ini"_s, u"Server"_s, u"ip"_s, u"10.1.1.1"_s);
+        bool loggedOnAgain = false;
+        onNextModal<TFrmLogon>(this, [&loggedOnAgain](TFrmLogon *logon) {
+            loggedOnAgain = true;
+            logon->findChild<QPushButton *>(u"BtnClose"_s)->click();
+        }, 300);
+        m_form->FormShow();
+        QTest::qWait(400);
+        QVERIFY(!loggedOnAgain);
+        QCOMPARE(state().serverIpText, u"10.1.1.1"_s);
+    }
+
+    void wrongPasswordKeepsTheLogonWindow()
+    {
+        makeMediaFolder();
+        onNextModal<TFrmLogon>(this, [this](TFrmLogon *logon) {
+            logon->findChild<QLineEdit *>(u"edtusername"_s)->setText(u"王芳"_s);
+            logon->findChild<QLineEdit *>(u"edtpwd"_s)->setText(u"wrong"_s);
+            logon->findChild<QPushButton *>(u"BtnLogon"_s)->click();
+            QVERIFY(logon->isVisible());
+            QCOMPARE(logon->findChild<QLineEdit *>(u"edtusername"_s)->text(), u"王芳"_s);
+            QVERIFY(!logon->findChild<QLineEdit *>(u"edtshopid"_s)->isEnabled());
+            QCOMPARE(logon->findChild<QLineEdit *>(u"edtshopid"_s)->text(), u"01"_s);
+            logon->findChild<QLineEdit *>(u"edtpwd"_s)->setText(u"secret"_s);
+            // Enter in the password presses 登陆.
+            QTest::keyClick(logon->findChild<QLineEdit *>(u"edtpwd"_s), Qt::Key_Return);
+        });
+        m_form->FormShow();
+        QCOMPARE(m_ui->prompter.messages, QStringList{u"用户名或密码错误，请重新填写登陆信息。"_s});
+        QVERIFY(state().logonOk);
+    }
+
+    void cancelledLogonEndsTheProgram()
+    {
+        onNextModal<TFrmLogon>(this, [](TFrmLogon *logon) { logon->findChild<QPushButton *>(u"BtnClose"_s)->click(); });
+        m_form->FormShow();
+        QCOMPARE(m_ui->programEnded, 1);
+        QVERIFY(!state().startupDone);
+        QVERIFY(!state().logonOk);
+    }
+
+    void databaseThatCannotOpenStopsStartup()
+    {
+        state().dbPath = u"data/missing.db"_s;
+        m_form->FormShow();
+        QCOMPARE(m_ui->prompter.messages.size(), 1);
+        QVERIFY(m_ui->prompter.messages.first().contains(u"missing.db"_s));
+        QVERIFY(!state().startupDone);
+        QVERIFY(!m_form->findChild<QAction *>(u"N2"_s)->isEnabled());
+        for (const QString &command : RoleRules::controlledCommands())
+            QVERIFY(m_form->command(command)->isEnabled()); // the designed state
+        QCOMPARE(m_ui->programEnded, 0);
+    }
+
+    void missingMediaFolderSendsTheUserToTheSettings()
+    {
+        logOnAs(u"王芳"_s, u"secret"_s);
+        bool settingsShown = false;
+        onNextModal<TFrmMsgset>(this, [&settingsShown](TFrmMsgset *settings) {
+            settingsShown = true;
+            settings->reject();
+        });
+        m_form->FormShow();
+        QVERIFY(state().startupDone);
+        QVERIFY(settingsShown);
+        QCOMPARE(m_ui->prompter.messages,
+                 QStringList{u"读取服务项目资料路径错误，请在系统参数设置中重新选择存放服务项目资料的路径"_s});
+    }
+
+    void catalogueCommandChecksTheMediaFolder()
+    {
+        QDir(state().appFolder).mkpath(u"media"_s); // exists but holds nothing
+        writeIni(u"mediaset.ini"_s, u"mediafolder"_s, u"path"_s, state().path(u"media"_s));
+        onNextModal<TFrmMsgset>(this, [](TFrmMsgset *settings) { settings->reject(); });
+        m_form->menu1Click();
+        QCOMPARE(m_ui->prompter.messages,
+                 (QStringList{u"服务展示失败，请在系统参数设置中选择服务项目资料存放的路径"_s,
+                              u"系统参数设置中没有选择存放服务项目资料的路径或路径不正确，服务展示预定功能暂时不能使用"_s}));
+    }
+
+    void closeAsksAndIsRefusedDuringOrderEntry()
+    {
+        m_form->show();
+        QWidget orderEntry;
+        orderEntry.show();
+        m_form->setOrderEntryWindow(&orderEntry);
+        QVERIFY(!m_form->close());
+        QVERIFY(m_ui->prompter.messages.isEmpty()); // refused silently
+
+        orderEntry.hide();
+        m_ui->prompter.answers.enqueue(false);
+        QVERIFY(!m_form->close());
+        QCOMPARE(m_ui->prompter.messages.last(), u"确认要退出Zuva婚庆管理系统么？"_s);
+        m_ui->prompter.answers.enqueue(true);
+        QVERIFY(m_form->close());
+    }
+
+    void minimiseIsRefusedDuringOrderEntry()
+    {
+        m_form->showNormal();
+        QWidget orderEntry;
+        orderEntry.show();
+        m_form->setOrderEntryWindow(&orderEntry);
+        m_form->setWindowState(Qt::WindowMaximized);
+        QTRY_VERIFY(!(m_form->windowState() & Qt::WindowMaximized));
+        m_form->setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(!(m_form->windowState() & Qt::WindowMinimized));
+        QVERIFY(m_form->isVisible());
+    }
+
+    void clockNamesTheWeekday_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Sunday") << QDateTime(QDate(2026, 12, 13), QTime(9, 30)) << u"当前日期：2026-12-13 09:30:00  星期日"_s;
+        QTest::newRow("Monday") << QDateTime(QDate(2026, 12, 14), QTime(0, 0)) << u"当前日期：2026-12-14 00:00:00  星期一"_s;
+        QTest::newRow("Saturday") << QDateTime(QDate(2026, 12, 12), QTime(23, 59, 59))
+                                  << u"当前日期：2026-12-12 23:59:59  星期六"_s;
+    }
+    void clockNamesTheWeekday()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QString, text);
+        m_ui->clock.set(now);
+        m_form->Timer1Timer();
+        QCOMPARE(label("StatusPanel2"), text);
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"
