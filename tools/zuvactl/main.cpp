@@ -1,1 +1,310 @@
-int main() { return 0; }
+// zuvactl: create a database with its first administrator, lay out a demo installation, check a
+// database's integrity. Exit codes: 0 done, 1 failed, 2 wrong arguments.
+
+#include "admin/DatabaseSetup.h"
+#include "admin/DemoInstallation.h"
+#include "data/DatabaseLocation.h"
+#include "data/IntegrityCheck.h"
+#include "data/TDataModule1.h"
+
+#include <QCommandLineParser>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QTextStream>
+
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+const QString GeneralHelp = uR"(Usage: zuvactl COMMAND [ARGUMENTS]
+
+Commands:
+  init-db LOCATION [--admin NAME] [--shop ID] [--admin-password P]
+        Create an empty Zuva database and its first administrator.
+  demo DIR --admin-password P
+        Lay out a complete demo installation in DIR (new or empty folder).
+  check LOCATION
+        Check a database's integrity; exit code 1 when a problem is found.
+
+LOCATION is a SQLite file path or postgresql://user@host:port/dbname.
+Run "zuvactl COMMAND --help" for the options of one command.
+)"_s;
+
+const QString InitDbHelp = uR"(Usage: zuvactl init-db LOCATION [--admin NAME] [--shop ID] [--admin-password P]
+
+Creates the database at LOCATION (a SQLite file that does not exist yet, or an existing,
+empty PostgreSQL database given as postgresql://user@host:port/dbname), creates every table
+and adds the first administrator with every right, and the shop's row.
+Refused when the database already has users or the file is not a Zuva database.
+
+Options:
+  --admin NAME          user name of the administrator (default: admin)
+  --shop ID             shop number of the administrator (default: 01)
+  --admin-password P    the administrator's password; when absent, one line is read
+                        from standard input
+)"_s;
+
+const QString DemoHelp = uR"(Usage: zuvactl demo DIR --admin-password P
+
+Lays out a complete installation in DIR (created; it must be new or empty): the configuration
+files, data/kel.db with two shops, users, staff, stock and orders in every state, media/ with
+priced pictures and videos, image/bg.jpg, sound/msg.wav, skin/1.qss and the working folders.
+The administrator "admin" gets the password P; the other users' passwords are printed.
+Run the program on it with: zuva --home DIR
+)"_s;
+
+const QString CheckHelp = uR"(Usage: zuvactl check LOCATION
+
+Checks the database at LOCATION: the SQLite file's structure, and the rules every order keeps
+(unique order numbers, known states, line totals and order totals, payments, contract states,
+host bookings, user roles). Prints one line per finding.
+Exit code 0 when nothing is wrong (information lines allowed), 1 otherwise.
+)"_s;
+
+int usageError(const QString &command, const QString &message)
+{
+    err() << "zuvactl" << (command.isEmpty() ? QString() : u' ' + command) << ": " << message << Qt::endl;
+    err() << "Run \"zuvactl " << (command.isEmpty() ? QString() : command + u' ') << "--help\" for usage."
+          << Qt::endl;
+    return ExitUsage;
+}
+
+int failure(const QString &message)
+{
+    err() << message << Qt::endl;
+    return ExitFailure;
+}
+
+// Parses the arguments after the command; returns the single positional argument or an exit code.
+struct Parsed {
+    int exitCode = -1; // -1: go on
+    QString positional;
+};
+
+Parsed parse(QCommandLineParser &parser, const QString &command, const QStringList &arguments, const QString &help,
+             const QString &positionalName)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption helpOption(QStringList{u"h"_s, u"help"_s});
+    parser.addOption(helpOption);
+    if (!parser.parse(QStringList{u"zuvactl"_s} + arguments))
+        return {usageError(command, parser.errorText()), {}};
+    if (parser.isSet(helpOption)) {
+        out() << help;
+        out().flush();
+        return {0, {}};
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        return {usageError(command, u"missing %1"_s.arg(positionalName)), {}};
+    if (positional.size() > 1)
+        return {usageError(command, u"unexpected argument \"%1\""_s.arg(positional.at(1))), {}};
+    if (positional.constFirst().trimmed().isEmpty())
+        return {usageError(command, u"%1 is empty"_s.arg(positionalName)), {}};
+    return {-1, positional.constFirst()};
+}
+
+DatabaseLocation locationOf(const QString &text)
+{
+    // A relative file path is taken from the current folder, as a shell user expects.
+    return DatabaseLocation::parse(text, QDir::currentPath());
+}
+
+// One line from standard input, without echo when it is a terminal.
+QString readPassword(const QString &user)
+{
+#ifdef Q_OS_UNIX
+    const bool terminal = isatty(STDIN_FILENO);
+    termios saved{};
+    if (terminal) {
+        err() << "Password for " << user << ": ";
+        err().flush();
+        tcgetattr(STDIN_FILENO, &saved);
+        termios silent = saved;
+        silent.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &silent);
+    }
+#else
+    Q_UNUSED(user);
+#endif
+    QTextStream in(stdin);
+    QString line = in.readLine();
+#ifdef Q_OS_UNIX
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        err() << Qt::endl;
+    }
+#endif
+    if (line.endsWith(u'\r'))
+        line.chop(1);
+    return line;
+}
+
+int initDb(const QStringList &arguments)
+{
+    const QString command = u"init-db"_s;
+    QCommandLineParser parser;
+    const QCommandLineOption adminOption(u"admin"_s, u"administrator's user name"_s, u"NAME"_s, u"admin"_s);
+    const QCommandLineOption shopOption(u"shop"_s, u"shop number"_s, u"ID"_s, u"01"_s);
+    const QCommandLineOption passwordOption(u"admin-password"_s, u"password"_s, u"P"_s);
+    parser.addOptions({adminOption, shopOption, passwordOption});
+    const Parsed parsed = parse(parser, command, arguments, InitDbHelp, u"LOCATION"_s);
+    if (parsed.exitCode >= 0)
+        return parsed.exitCode;
+
+    const DatabaseLocation location = locationOf(parsed.positional);
+    if (!location.isValid())
+        return usageError(command, u"\"%1\" is neither a file path nor a postgresql:// URL"_s.arg(parsed.positional));
+    DatabaseSetup::FirstAdministrator admin;
+    admin.name = parser.value(adminOption).trimmed();
+    admin.shop = parser.value(shopOption).trimmed();
+    if (admin.name.isEmpty())
+        return usageError(command, u"--admin is empty"_s);
+    if (admin.shop.isEmpty())
+        return usageError(command, u"--shop is empty"_s);
+    admin.password = parser.isSet(passwordOption) ? parser.value(passwordOption) : readPassword(admin.name);
+    if (admin.password.isEmpty())
+        return failure(u"管理员的密码不能为空，数据库未建立。"_s);
+
+    const Status status = DatabaseSetup::initialise(location, admin);
+    if (!status)
+        return failure(status.message());
+    out() << "Database ready: " << location.displayName() << Qt::endl;
+    out() << "Administrator \"" << admin.name << "\" of shop " << admin.shop << " can log on." << Qt::endl;
+    return 0;
+}
+
+int demo(const QStringList &arguments)
+{
+    const QString command = u"demo"_s;
+    QCommandLineParser parser;
+    const QCommandLineOption passwordOption(u"admin-password"_s, u"password"_s, u"P"_s);
+    parser.addOption(passwordOption);
+    const Parsed parsed = parse(parser, command, arguments, DemoHelp, u"DIR"_s);
+    if (parsed.exitCode >= 0)
+        return parsed.exitCode;
+    if (!parser.isSet(passwordOption))
+        return usageError(command, u"missing --admin-password"_s);
+    const QString password = parser.value(passwordOption);
+    if (password.isEmpty())
+        return usageError(command, u"--admin-password is empty"_s);
+
+    QElapsedTimer timer;
+    timer.start();
+    const auto progress = [](const QString &step) { out() << "  " << step << Qt::endl; };
+    out() << "Laying out a demo installation in " << QDir::toNativeSeparators(QDir(parsed.positional).absolutePath())
+          << Qt::endl;
+    const Result<DemoInstallation::Summary> result =
+        DemoInstallation::create(parsed.positional, password, QDate::currentDate(), progress);
+    if (!result)
+        return failure(result.message());
+
+    const DemoInstallation::Summary &summary = result.value();
+    out() << Qt::endl << "Demo ready in " << QDir::toNativeSeparators(summary.folder) << " ("
+          << timer.elapsed() << " ms)" << Qt::endl;
+    out() << "  database:     " << QDir::toNativeSeparators(summary.database) << Qt::endl;
+    out() << "  media folder: " << QDir::toNativeSeparators(summary.mediaFolder) << " (" << summary.mediaFiles
+          << " files)" << Qt::endl;
+    out() << Qt::endl << "Users (shown only now; write the passwords down):" << Qt::endl;
+    out() << "  user       shop  role  password" << Qt::endl;
+    for (const DemoData::Account &account : summary.accounts)
+        out() << "  " << account.name.leftJustified(10) << ' ' << account.shop.leftJustified(5) << ' '
+              << account.role.leftJustified(5) << ' ' << account.password << Qt::endl;
+    out() << Qt::endl << "Start it with: zuva --home " << QDir::toNativeSeparators(summary.folder) << Qt::endl;
+    return 0;
+}
+
+int check(const QStringList &arguments)
+{
+    const QString command = u"check"_s;
+    QCommandLineParser parser;
+    const Parsed parsed = parse(parser, command, arguments, CheckHelp, u"LOCATION"_s);
+    if (parsed.exitCode >= 0)
+        return parsed.exitCode;
+    const DatabaseLocation location = locationOf(parsed.positional);
+    if (!location.isValid())
+        return usageError(command, u"\"%1\" is neither a file path nor a postgresql:// URL"_s.arg(parsed.positional));
+
+    TDataModule1 db;
+    if (Status opened = IntegrityCheck::open(db, location); !opened)
+        return failure(opened.message());
+    IntegrityCheck checker(db);
+    const Result<QList<IntegrityFinding>> result = checker.run();
+    if (!result)
+        return failure(result.message());
+
+    out() << "Checked " << location.displayName() << Qt::endl;
+    for (const IntegrityFinding &finding : result.value())
+        out() << finding.toString() << Qt::endl;
+    const qsizetype errors = IntegrityCheck::errorCount(result.value());
+    const qsizetype notes = result.value().size() - errors;
+    if (errors == 0) {
+        out() << "OK：没有发现问题" << (notes > 0 ? u"（%1条提示）"_s.arg(notes) : QString()) << Qt::endl;
+        return 0;
+    }
+    out() << "发现" << errors << "个问题" << (notes > 0 ? u"，另有%1条提示"_s.arg(notes) : QString()) << "。"
+          << Qt::endl;
+    return ExitFailure;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Pictures are drawn with fonts, which need a GUI application even without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    // The data layer's progress notes are for the program's log, not for this tool's output;
+    // QT_LOGGING_RULES still overrides this.
+    QLoggingCategory::setFilterRules(u"zuva.*.debug=false"_s);
+    QGuiApplication::setApplicationName(u"zuvactl"_s);
+    QGuiApplication::setApplicationVersion(QStringLiteral(ZUVA_VERSION));
+
+    QStringList arguments = QGuiApplication::arguments().mid(1);
+    if (arguments.isEmpty()) {
+        err() << GeneralHelp;
+        return usageError(QString(), u"no command given"_s);
+    }
+    const QString command = arguments.takeFirst();
+    if (command == "-h"_L1 || command == "--help"_L1 || command == "help"_L1) {
+        out() << GeneralHelp;
+        return 0;
+    }
+    if (command == "--version"_L1 || command == "-v"_L1) {
+        out() << "zuvactl " << QGuiApplication::applicationVersion() << Qt::endl;
+        return 0;
+    }
+    if (command == "init-db"_L1)
+        return initDb(arguments);
+    if (command == "demo"_L1)
+        return demo(arguments);
+    if (command == "check"_L1)
+        return check(arguments);
+    return usageError(QString(), u"unknown command \"%1\""_s.arg(command));
+}

@@ -1,0 +1,411 @@
+#include "IntegrityCheck.h"
+
+#include "Log.h"
+#include "Number.h"
+#include "Query.h"
+#include "Schema.h"
+#include "TDataModule1.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QSqlRecord>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Amounts are compared to the cent; a stored total may carry a rounding of half a cent.
+constexpr double Tolerance = 0.005 + 1e-9;
+
+const QStringList OrderStates = {u"预定"_s, u"生效"_s, u"修改"_s, u"过期"_s};
+const QStringList ViewedStates = {QString(), u"未查看"_s, u"已查看"_s};
+// Orders in these states were confirmed once, so they received their contract-state row.
+const QStringList ConfirmedStates = {u"生效"_s, u"修改"_s, u"过期"_s};
+const QStringList PaymentStates = {u"未结款"_s, u"已结款"_s};
+const QStringList ContractColumns = {u"化妆合同"_s, u"摄像合同"_s, u"摄影合同"_s,
+                                     u"婚车合同"_s, u"其他合同"_s, u"婚庆合同"_s};
+const QStringList ContractStates = {u"未签"_s, u"已签"_s};
+const QStringList BookingStates = {u"预定"_s, u"生效"_s};
+const QStringList Roles = {QString(), u"0"_s, u"1"_s, u"2"_s, u"3"_s};
+
+// Order numbers sort as numbers; rows without one come first.
+bool orderLess(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return a.isEmpty() && !b.isEmpty();
+    const double x = a.toDouble();
+    const double y = b.toDouble();
+    return x != y ? x < y : a < b;
+}
+
+QStringList sortedOrders(QStringList orders)
+{
+    std::sort(orders.begin(), orders.end(), orderLess);
+    orders.erase(std::unique(orders.begin(), orders.end()), orders.end());
+    return orders;
+}
+
+QString quoted(const QString &text) { return u"“"_s + text + u"”"_s; }
+
+bool differs(double a, double b) { return std::fabs(a - b) > Tolerance; }
+
+} // namespace
+
+QString IntegrityFinding::toString() const
+{
+    QString line = severity == Severity::Error ? u"[错误] "_s : u"[提示] "_s;
+    line += table.isEmpty() ? u"数据库"_s : table;
+    if (!orderNo.isEmpty())
+        line += u" 定单号 "_s + orderNo;
+    return line + u"："_s + text;
+}
+
+IntegrityCheck::IntegrityCheck(TDataModule1 &db) : m_db(db) {}
+
+Status IntegrityCheck::open(TDataModule1 &db, const DatabaseLocation &location)
+{
+    // An empty file is where SQLite would start a new database; opening it would already write
+    // a header into it.
+    if (location.kind == DatabaseLocation::Kind::SqliteFile) {
+        const QFileInfo file(location.filePath);
+        if (file.isFile() && file.size() == 0)
+            return Error{u"数据库中没有本系统的数据表：%1"_s.arg(location.displayName()), u"empty file"_s};
+    }
+    // First without the schema step, so an empty server database is not filled with tables
+    // merely by being checked.
+    Status status = db.open(location, {.createIfMissing = false, .migrate = false});
+    if (!status)
+        return status;
+    if (Schema::storedVersion(db) == 0) {
+        db.close();
+        return Error{u"数据库中没有本系统的数据表：%1"_s.arg(location.displayName()), u"no tables"_s};
+    }
+    db.close();
+    return db.open(location, {.createIfMissing = false, .migrate = true});
+}
+
+qsizetype IntegrityCheck::errorCount(const QList<IntegrityFinding> &findings)
+{
+    return std::count_if(findings.cbegin(), findings.cend(), [](const IntegrityFinding &finding) {
+        return finding.severity == IntegrityFinding::Severity::Error;
+    });
+}
+
+void IntegrityCheck::add(IntegrityFinding::Severity severity, const QString &table, const QString &orderNo,
+                         const QString &text)
+{
+    m_findings.append({severity, table, orderNo, text});
+}
+
+bool IntegrityCheck::failed(const QString &sql, const QString &error)
+{
+    m_error = sql + u" -- "_s + error;
+    return false;
+}
+
+Result<QList<IntegrityFinding>> IntegrityCheck::run()
+{
+    m_findings.clear();
+    m_orders.clear();
+    m_confirmed.clear();
+    m_error.clear();
+    const bool ok = checkFile() && checkOrders() && checkLines() && checkChildRows() && checkPayments()
+        && checkContracts() && checkHostBookings() && checkUsers();
+    if (!ok) {
+        qCWarning(lcData).noquote() << "integrity check failed:" << m_error;
+        return Error{u"检查数据时出错：%1"_s.arg(m_error), m_error};
+    }
+    // Errors first; within a severity the order of the checks is kept.
+    std::stable_sort(m_findings.begin(), m_findings.end(), [](const IntegrityFinding &a, const IntegrityFinding &b) {
+        return a.severity == IntegrityFinding::Severity::Error && b.severity != IntegrityFinding::Severity::Error;
+    });
+    return m_findings;
+}
+
+bool IntegrityCheck::checkFile()
+{
+    if (m_db.dialect().backend() != SqlDialect::Backend::Sqlite)
+        return true;
+    Query query(m_db, u"PRAGMA integrity_check"_s);
+    if (!query.exec())
+        return failed(query.sql(), query.errorText());
+    for (const QSqlRecord &row : query.rows()) {
+        const QString text = row.value(0).toString();
+        if (text != "ok"_L1)
+            add(IntegrityFinding::Severity::Error, QString(), QString(), u"文件结构损坏：%1"_s.arg(text));
+    }
+    return true;
+}
+
+bool IntegrityCheck::checkOrders()
+{
+    const QString table = u"dingdanbiao"_s;
+    Query orders(m_db, u"select 定单号, 定单状态, 状态, 费用总计 from dingdanbiao"_s);
+    if (!orders.exec())
+        return failed(orders.sql(), orders.errorText());
+
+    QHash<QString, int> rowsPerOrder;
+    QHash<QString, double> totals;
+    int withoutNumber = 0;
+    for (orders.first(); !orders.eof(); orders.next()) {
+        const QString orderNo = orders.text(u"定单号"_s);
+        if (orderNo.isEmpty()) {
+            ++withoutNumber;
+            continue;
+        }
+        if (rowsPerOrder[orderNo]++ > 0)
+            continue;
+        totals.insert(orderNo, orders.number(u"费用总计"_s));
+        const QString state = orders.text(u"定单状态"_s);
+        if (!OrderStates.contains(state))
+            add(IntegrityFinding::Severity::Error, table, orderNo,
+                u"定单状态%1不是“预定”“生效”“修改”“过期”之一"_s.arg(quoted(state)));
+        const QString viewed = orders.text(u"状态"_s);
+        if (!ViewedStates.contains(viewed))
+            add(IntegrityFinding::Severity::Error, table, orderNo,
+                u"状态%1不是空、“未查看”或“已查看”"_s.arg(quoted(viewed)));
+        if (ConfirmedStates.contains(state))
+            m_confirmed.insert(orderNo);
+    }
+    if (withoutNumber > 0)
+        add(IntegrityFinding::Severity::Error, table, QString(), u"有%1行定单没有定单号"_s.arg(withoutNumber));
+
+    for (const QString &orderNo : sortedOrders(rowsPerOrder.keys())) {
+        if (rowsPerOrder.value(orderNo) > 1)
+            add(IntegrityFinding::Severity::Error, table, orderNo,
+                u"定单号重复：有%1行定单使用这个定单号"_s.arg(rowsPerOrder.value(orderNo)));
+    }
+    m_orders = QSet<QString>(totals.keyBegin(), totals.keyEnd());
+
+    // 费用总计 is the sum of the service lines; the placeholder line 编号 0 carries nothing.
+    Query sums(m_db, u"select 定单号, sum(签单总价) as total from dingdanshujubiao where 编号 > 0 group by 定单号"_s);
+    if (!sums.exec())
+        return failed(sums.sql(), sums.errorText());
+    QHash<QString, double> lineTotals;
+    for (sums.first(); !sums.eof(); sums.next())
+        lineTotals.insert(sums.text(u"定单号"_s), sums.number(u"total"_s));
+    for (const QString &orderNo : sortedOrders(totals.keys())) {
+        const double stored = totals.value(orderNo);
+        const double lines = lineTotals.value(orderNo, 0.0);
+        if (differs(stored, lines))
+            add(IntegrityFinding::Severity::Error, table, orderNo,
+                u"费用总计 %1 与服务项目的签单总价合计 %2 不符"_s.arg(formatNumber(stored), formatNumber(lines)));
+    }
+    return true;
+}
+
+bool IntegrityCheck::checkLines()
+{
+    const QString table = u"dingdanshujubiao"_s;
+    Query lines(m_db, u"select 定单号, 编号, 数量, 签单单价, 签单总价 from dingdanshujubiao "
+                      u"where 编号 > 0 order by 定单号, 编号"_s);
+    if (!lines.exec())
+        return failed(lines.sql(), lines.errorText());
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const double quantity = lines.number(u"数量"_s);
+        const double price = lines.number(u"签单单价"_s);
+        const double total = lines.number(u"签单总价"_s);
+        if (differs(price * quantity, total))
+            add(IntegrityFinding::Severity::Error, table, lines.text(u"定单号"_s),
+                u"第%1项的签单总价 %2 不等于签单单价 %3 × 数量 %4"_s.arg(lines.text(u"编号"_s), formatNumber(total),
+                                                                      formatNumber(price), formatNumber(quantity)));
+    }
+
+    Query duplicates(m_db, u"select 定单号, 编号, count(*) as n from dingdanshujubiao "
+                           u"group by 定单号, 编号 having count(*) > 1 order by 定单号, 编号"_s);
+    if (!duplicates.exec())
+        return failed(duplicates.sql(), duplicates.errorText());
+    for (duplicates.first(); !duplicates.eof(); duplicates.next())
+        add(IntegrityFinding::Severity::Error, table, duplicates.text(u"定单号"_s),
+            u"编号 %1 重复：有%2行"_s.arg(duplicates.text(u"编号"_s), duplicates.text(u"n"_s)));
+
+    // The catalogue writes an order's number and lines before order entry writes the order row;
+    // an order that was never saved keeps them. That is allowed, so it is only shown.
+    Query perOrder(m_db, u"select 定单号, count(*) as n from dingdanshujubiao group by 定单号"_s);
+    if (!perOrder.exec())
+        return failed(perOrder.sql(), perOrder.errorText());
+    QHash<QString, int> counts;
+    for (perOrder.first(); !perOrder.eof(); perOrder.next())
+        counts.insert(perOrder.text(u"定单号"_s), int(perOrder.integer(u"n"_s)));
+    for (const QString &orderNo : sortedOrders(counts.keys())) {
+        if (orderNo.isEmpty())
+            add(IntegrityFinding::Severity::Error, table, QString(),
+                u"有%1行服务项目没有定单号"_s.arg(counts.value(orderNo)));
+        else if (!m_orders.contains(orderNo))
+            add(IntegrityFinding::Severity::Information, table, orderNo,
+                u"有%1行服务项目（含占位行），但没有定单：定单尚未保存或已放弃"_s.arg(counts.value(orderNo)));
+    }
+    return true;
+}
+
+bool IntegrityCheck::checkChildRows()
+{
+    // Allocations and expense lines are written only for saved orders and deleted with them.
+    for (const QString &table : {u"dingdanwupinbiao"_s, u"dingdanhuacaibiao"_s, u"renyuanfenpeibiao"_s,
+                                 u"dingdanzhichufeiyongbiao"_s}) {
+        Query query(m_db, u"select 定单号, count(*) as n from "_s + table + u" group by 定单号"_s);
+        if (!query.exec())
+            return failed(query.sql(), query.errorText());
+        QHash<QString, int> counts;
+        for (query.first(); !query.eof(); query.next())
+            counts.insert(query.text(u"定单号"_s), int(query.integer(u"n"_s)));
+        for (const QString &orderNo : sortedOrders(counts.keys())) {
+            if (orderNo.isEmpty())
+                add(IntegrityFinding::Severity::Error, table, QString(),
+                    u"有%1行记录没有定单号"_s.arg(counts.value(orderNo)));
+            else if (!m_orders.contains(orderNo))
+                add(IntegrityFinding::Severity::Error, table, orderNo,
+                    u"有%1行记录，但没有这个定单"_s.arg(counts.value(orderNo)));
+        }
+    }
+    return true;
+}
+
+bool IntegrityCheck::checkPayments()
+{
+    const QString table = u"huankuanbiao"_s;
+    Query payments(m_db, u"select 定单号, 状态 from huankuanbiao"_s);
+    if (!payments.exec())
+        return failed(payments.sql(), payments.errorText());
+    QMap<QString, QStringList> states; // order → distinct states, in the order met
+    QHash<QString, int> counts;
+    for (payments.first(); !payments.eof(); payments.next()) {
+        const QString orderNo = payments.text(u"定单号"_s);
+        const QString state = payments.text(u"状态"_s);
+        ++counts[orderNo];
+        QStringList &list = states[orderNo];
+        if (!list.contains(state))
+            list.append(state);
+    }
+    for (const QString &orderNo : sortedOrders(counts.keys())) {
+        const QStringList &list = states[orderNo];
+        for (const QString &state : list) {
+            if (!PaymentStates.contains(state))
+                add(IntegrityFinding::Severity::Error, table, orderNo,
+                    u"交款记录的状态%1不是“未结款”或“已结款”"_s.arg(quoted(state)));
+        }
+        if (list.size() > 1) {
+            QStringList shown;
+            for (const QString &state : list)
+                shown << quoted(state);
+            add(IntegrityFinding::Severity::Error, table, orderNo,
+                u"同一定单的交款记录状态不一致：%1"_s.arg(shown.join(u"、"_s)));
+        }
+        if (orderNo.isEmpty())
+            add(IntegrityFinding::Severity::Error, table, QString(),
+                u"有%1笔交款记录没有定单号"_s.arg(counts.value(orderNo)));
+        else if (!m_orders.contains(orderNo))
+            // Deleting an order keeps its payments on purpose.
+            add(IntegrityFinding::Severity::Information, table, orderNo,
+                u"定单已删除，保留了%1笔交款记录"_s.arg(counts.value(orderNo)));
+    }
+    return true;
+}
+
+bool IntegrityCheck::checkContracts()
+{
+    const QString table = u"hetongbiao"_s;
+    Query contracts(m_db, u"select 定单号, "_s + ContractColumns.join(u", "_s) + u" from hetongbiao"_s);
+    if (!contracts.exec())
+        return failed(contracts.sql(), contracts.errorText());
+    QHash<QString, int> counts;
+    QMap<QString, QStringList> badValues;
+    for (contracts.first(); !contracts.eof(); contracts.next()) {
+        const QString orderNo = contracts.text(u"定单号"_s);
+        ++counts[orderNo];
+        for (const QString &column : ContractColumns) {
+            const QString value = contracts.text(column);
+            if (!ContractStates.contains(value)) {
+                const QString text = u"%1为%2，应为“未签”或“已签”"_s.arg(column, quoted(value));
+                if (!badValues[orderNo].contains(text))
+                    badValues[orderNo].append(text);
+            }
+        }
+    }
+    for (const QString &orderNo : sortedOrders(counts.keys())) {
+        if (orderNo.isEmpty()) {
+            add(IntegrityFinding::Severity::Error, table, QString(),
+                u"有%1行合同状态记录没有定单号"_s.arg(counts.value(orderNo)));
+            continue;
+        }
+        if (counts.value(orderNo) > 1)
+            add(IntegrityFinding::Severity::Error, table, orderNo,
+                u"有%1行合同状态记录，每个定单只能有一行"_s.arg(counts.value(orderNo)));
+        for (const QString &text : badValues.value(orderNo))
+            add(IntegrityFinding::Severity::Error, table, orderNo, text);
+        if (!m_orders.contains(orderNo))
+            // Deleting an order keeps its contract states on purpose.
+            add(IntegrityFinding::Severity::Information, table, orderNo, u"定单已删除，保留了合同状态记录"_s);
+    }
+    for (const QString &orderNo : sortedOrders(QStringList(m_confirmed.cbegin(), m_confirmed.cend()))) {
+        if (!counts.contains(orderNo))
+            add(IntegrityFinding::Severity::Error, table, orderNo, u"已生效的定单没有合同状态记录"_s);
+    }
+    return true;
+}
+
+bool IntegrityCheck::checkHostBookings()
+{
+    const QString table = u"zhuchibiao"_s;
+    Query bookings(m_db, u"select 定单号, 名称, 状态, 上午场数, 下午场数 from zhuchibiao order by 定单号, 名称"_s);
+    if (!bookings.exec())
+        return failed(bookings.sql(), bookings.errorText());
+    for (bookings.first(); !bookings.eof(); bookings.next()) {
+        const QString orderNo = bookings.text(u"定单号"_s);
+        const QString host = quoted(bookings.text(u"名称"_s));
+        const QString state = bookings.text(u"状态"_s);
+        const QString morning = bookings.text(u"上午场数"_s);
+        const QString afternoon = bookings.text(u"下午场数"_s);
+        if (!BookingStates.contains(state)) {
+            add(IntegrityFinding::Severity::Error, table, orderNo,
+                u"主持人%1的档期状态%2不是“预定”或“生效”"_s.arg(host, quoted(state)));
+        } else if (state == u"生效"_s) {
+            // A confirmed booking takes exactly one half day.
+            const bool oneSlot = (morning == "1"_L1 && afternoon == "0"_L1) || (morning == "0"_L1 && afternoon == "1"_L1);
+            if (!oneSlot)
+                add(IntegrityFinding::Severity::Error, table, orderNo,
+                    u"主持人%1的生效档期上午场数为%2、下午场数为%3，应恰好有一个为1"_s.arg(host, quoted(morning),
+                                                                                        quoted(afternoon)));
+        } else {
+            // A booking made while the order is entered has no half day yet (both 0).
+            const bool valid = (morning == "0"_L1 || morning == "1"_L1) && (afternoon == "0"_L1 || afternoon == "1"_L1)
+                && !(morning == "1"_L1 && afternoon == "1"_L1);
+            if (!valid)
+                add(IntegrityFinding::Severity::Error, table, orderNo,
+                    u"主持人%1的预定档期上午场数为%2、下午场数为%3，应为0或1且不能同时为1"_s.arg(
+                        host, quoted(morning), quoted(afternoon)));
+        }
+        if (orderNo.isEmpty()) {
+            add(IntegrityFinding::Severity::Error, table, QString(), u"主持人%1的档期没有定单号"_s.arg(host));
+        } else if (!m_orders.contains(orderNo)) {
+            if (state == u"预定"_s)
+                add(IntegrityFinding::Severity::Information, table, orderNo,
+                    u"主持人%1的预定档期属于尚未保存的定单"_s.arg(host));
+            else
+                add(IntegrityFinding::Severity::Error, table, orderNo,
+                    u"主持人%1的档期没有对应的定单"_s.arg(host));
+        }
+    }
+    return true;
+}
+
+bool IntegrityCheck::checkUsers()
+{
+    Query users(m_db, u"select 用户名, 门店编号, 权限 from userbiao order by 门店编号, 用户名"_s);
+    if (!users.exec())
+        return failed(users.sql(), users.errorText());
+    for (users.first(); !users.eof(); users.next()) {
+        const QString role = users.text(u"权限"_s);
+        if (!Roles.contains(role))
+            add(IntegrityFinding::Severity::Error, u"userbiao"_s, QString(),
+                u"用户%1（门店%2）的权限%3无效，应为0到3或空"_s.arg(quoted(users.text(u"用户名"_s)),
+                                                                  users.text(u"门店编号"_s), quoted(role)));
+    }
+    return true;
+}
