@@ -3,12 +3,16 @@
 #include "app/RunState.h"
 #include "app/ui/TMainForm.h"
 #include "data/TDataModule1.h"
+#include "data/ui/GridWheelFilter.h"
 #include "widgets/AppContext.h"
 #include "widgets/QtDesktop.h"
 #include "widgets/QtPrompter.h"
+#include "widgets/ZuvaStyle.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QMessageBox>
 
 using namespace Qt::StringLiterals;
 
@@ -27,8 +31,17 @@ int main(int argc, char *argv[])
     parser.addOption(home);
     parser.process(app);
 
+    const QString folder = parser.isSet(home) ? parser.value(home) : QApplication::applicationDirPath();
+    if (!QDir(folder).exists()) {
+        QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
+                              u"程序文件夹不存在：%1"_s.arg(QDir::toNativeSeparators(folder)));
+        return 1;
+    }
+    GridWheelFilter::installOnApplication();
+    QApplication::setStyle(new ZuvaStyle);
+
     RunState state;
-    state.appFolder = AppConfig::normalisedFolder(parser.isSet(home) ? parser.value(home) : QApplication::applicationDirPath());
+    state.appFolder = AppConfig::normalisedFolder(folder);
     state.skinName = AppConfig::readSkinName(state.appFolder);
     state.dbPath = AppConfig::readDbPath(state.appFolder);
 
