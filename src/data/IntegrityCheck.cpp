@@ -114,6 +114,7 @@ Result<QList<IntegrityFinding>> IntegrityCheck::run()
     m_findings.clear();
     m_orders.clear();
     m_confirmed.clear();
+    m_hadOrderRow.clear();
     m_error.clear();
     const bool ok = checkFile() && checkOrders() && checkLines() && checkChildRows() && checkPayments()
         && checkContracts() && checkHostBookings() && checkUsers();
@@ -183,6 +184,13 @@ bool IntegrityCheck::checkOrders()
     }
     m_orders = QSet<QString>(totals.keyBegin(), totals.keyEnd());
 
+    // Payments and contract states exist only for orders that were saved and confirmed.
+    Query confirmedOnce(m_db, u"select 定单号 from huankuanbiao union select 定单号 from hetongbiao"_s);
+    if (!confirmedOnce.exec())
+        return failed(confirmedOnce.sql(), confirmedOnce.errorText());
+    for (confirmedOnce.first(); !confirmedOnce.eof(); confirmedOnce.next())
+        m_hadOrderRow.insert(confirmedOnce.text(u"定单号"_s));
+
     // 费用总计 is the sum of the service lines; the placeholder line 编号 0 carries nothing.
     Query sums(m_db, u"select 定单号, sum(签单总价) as total from dingdanshujubiao where 编号 > 0 group by 定单号"_s);
     if (!sums.exec())
@@ -237,6 +245,9 @@ bool IntegrityCheck::checkLines()
         if (orderNo.isEmpty())
             add(IntegrityFinding::Severity::Error, table, QString(),
                 u"有%1行服务项目没有定单号"_s.arg(counts.value(orderNo)));
+        else if (!m_orders.contains(orderNo) && m_hadOrderRow.contains(orderNo))
+            add(IntegrityFinding::Severity::Error, table, orderNo,
+                u"有%1行服务项目和交款或合同记录，但没有定单"_s.arg(counts.value(orderNo)));
         else if (!m_orders.contains(orderNo))
             add(IntegrityFinding::Severity::Information, table, orderNo,
                 u"有%1行服务项目（含占位行），但没有定单：定单尚未保存或已放弃"_s.arg(counts.value(orderNo)));

@@ -57,7 +57,8 @@ private:
 
     TDataModule1 &m_db;
     QList<IntegrityFinding> m_findings;
-    QSet<QString> m_orders;    // order numbers that have their dingdanbiao row
-    QSet<QString> m_confirmed; // of those, the ones that were confirmed once
+    QSet<QString> m_orders;      // order numbers that have their dingdanbiao row
+    QSet<QString> m_confirmed;   // of those, the ones that were confirmed once
+    QSet<QString> m_hadOrderRow; // order numbers with payments or contract states
     QString m_error;
 };

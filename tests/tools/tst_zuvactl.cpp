@@ -625,6 +625,9 @@ private Q_SLOTS:
         QTest::newRow("allocations of a vanished order")
             << QStringList{u"delete from dingdanbiao where 定单号 = 6"_s} << true << u"dingdanwupinbiao"_s << u"6"_s
             << u"没有这个定单"_s;
+        QTest::newRow("lines and payments of a vanished order")
+            << QStringList{u"delete from dingdanbiao where 定单号 = 11"_s} << true << u"dingdanshujubiao"_s << u"11"_s
+            << u"但没有定单"_s;
         QTest::newRow("confirmed booking of a vanished order")
             << QStringList{u"delete from dingdanbiao where 定单号 = 4"_s} << true << u"zhuchibiao"_s << u"4"_s
             << u"没有对应的定单"_s;
