@@ -188,7 +188,10 @@ QTableView, QTreeView, QListView {
 QTreeView::item:hover, QListView::item:hover {
     background-color: #f9e8eb;
 }
-QHeaderView::section {
+QHeaderView {
+    background-color: #f5e6e9;
+}
+QHeaderView::section, QTableCornerButton::section {
     background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f9ecee, stop:1 #f0dade);
     color: #5a2a3a;
     padding: 4px 6px;
