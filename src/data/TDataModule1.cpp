@@ -64,14 +64,16 @@ Status TDataModule1::open(const DatabaseLocation &location, OpenOptions options)
         status = Error{u"没有设置数据库的位置，请在系统参数设置中选择数据库。"_s, u"empty dbpath"_s};
         break;
     }
-    if (status && options.migrate)
-        status = Schema::migrate(*this);
+    if (status) {
+        m_location = location; // the schema step's messages name the database
+        if (options.migrate)
+            status = Schema::migrate(*this);
+    }
     if (!status) {
         qCWarning(lcData) << "open failed:" << location.displayName() << status.error().detail;
         close();
         return status;
     }
-    m_location = location;
     Q_EMIT locationChanged(location.displayName());
     return {};
 }

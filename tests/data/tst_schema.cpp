@@ -134,6 +134,7 @@ private Q_SLOTS:
         const Status status = db.open(DatabaseLocation::sqliteFile(path));
         QVERIFY(!status);
         QVERIFY2(status.message().contains(u"不是本系统的数据库"_s), qPrintable(status.message()));
+        QVERIFY(status.message().contains(u"other.db"_s));
     }
 
     void unreachableServer()
