@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// The order in which the catalogue lists folder and file names: names beginning with a digit,
+// a sign or a Latin letter first, then the others (Chinese names by pinyin); digit runs compare
+// as numbers and letters regardless of case. The shop's letter-prefixed categories ("A婚车",
+// "C场地布置") thus come first, as they did on the shop's earlier systems.
+namespace NameOrder {
+
+bool lessThan(const QString &left, const QString &right);
+
+} // namespace NameOrder
