@@ -66,6 +66,21 @@ Status writeMsgSetSwitches(const QString &appFolder, const MsgSetSwitches &switc
     return {};
 }
 
+MsgSetSwitches readMsgSetSwitches(const QString &appFolder)
+{
+    const TIniFile32 ini(appFolder + AppConfig::MsgSetIni);
+    const auto on = [&](const QString &key) { return ini.ReadString(u"msg"_s, key, QString()) == u"1"_s; };
+    MsgSetSwitches switches;
+    switches.newOrder = on(u"neworder"_s);
+    switches.todayOrder = on(u"todayorder"_s);
+    switches.updateOrder = on(u"updateorder"_s);
+    switches.goodsMore = on(u"goodsmore"_s);
+    switches.goodsLess = on(u"goodsless"_s);
+    switches.overdueOrder = on(u"overdueorder"_s);
+    switches.acceptMessage = on(u"acceptmessage"_s);
+    return switches;
+}
+
 Result<SettingsSaved> saveSettings(const QString &appFolder, const SettingsChoice &choice)
 {
     if (const Status switches = writeMsgSetSwitches(appFolder, choice.switches); !switches)

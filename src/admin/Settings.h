@@ -44,7 +44,8 @@ bool folderExists(const QString &text);
 // An existing SQLite file (relative paths count from the program folder) or a server URL that parses.
 bool isUsableDatabase(const QString &text, const QString &appFolder);
 
-// msgset.ini [msg]: the seven switches.
+// msgset.ini [msg]: the seven switches, as the reminders read them and the settings window writes them.
+MsgSetSwitches readMsgSetSwitches(const QString &appFolder);
 Status writeMsgSetSwitches(const QString &appFolder, const MsgSetSwitches &switches);
 
 // Saves the settings window: first the switches; then, only if the media folder is usable, the

@@ -40,20 +40,6 @@ QString skinFile(const QString &appFolder, const QString &skinName)
     return appFolder + u"skin/"_s + skinName + u".qss"_s;
 }
 
-ReminderSwitches readReminderSwitches(const QString &appFolder)
-{
-    const TIniFile32 ini(appFolder + MsgSetIni);
-    const auto on = [&](const QString &key) { return ini.ReadString(u"msg"_s, key, QString()) == u"1"_s; };
-    ReminderSwitches switches;
-    switches.newOrder = on(u"neworder"_s);
-    switches.todayOrder = on(u"todayorder"_s);
-    switches.updateOrder = on(u"updateorder"_s);
-    switches.overdueOrder = on(u"overdueorder"_s);
-    switches.goodsMore = on(u"goodsmore"_s);
-    switches.goodsLess = on(u"goodsless"_s);
-    return switches;
-}
-
 void readFlagIni(RunState &state)
 {
     const TIniFile32 flag(state.appFolder + FlagIni);

@@ -27,17 +27,6 @@ QString readMediaFolder(const QString &appFolder);
 // The style sheet of a skin: skin/<name>.qss; empty for "Default", which means no style sheet.
 QString skinFile(const QString &appFolder, const QString &skinName);
 
-// msgset.ini [msg]: the reminder switches ("1" is on).
-struct ReminderSwitches {
-    bool newOrder = false;
-    bool todayOrder = false;
-    bool updateOrder = false;
-    bool overdueOrder = false;
-    bool goodsMore = false;
-    bool goodsLess = false;
-};
-ReminderSwitches readReminderSwitches(const QString &appFolder);
-
 // flag.ini [Server] ip, port and [Shop] id into the run state.
 void readFlagIni(RunState &state);
 // Creates flag.ini with its default contents; false when it could not be written.

@@ -4,6 +4,7 @@
 #include "TFrmConDB.h"
 #include "TFrmLogon.h"
 #include "admin/ui/TFrmMsgset.h"
+#include "app/AppConfig.h"
 #include "app/Clock.h"
 #include "app/RunState.h"
 #include "app/Rights.h"
@@ -259,7 +260,7 @@ bool TMainForm::runStartup()
     setWindowTitle(LoggedOnCaption);
     m_tray->setToolTip(LoggedOnCaption);
     if (state.userRole != u"0"_s)
-        m_reminders = AppConfig::readReminderSwitches(state.appFolder);
+        m_reminders = Settings::readMsgSetSwitches(state.appFolder);
 
     setTrayCommandsEnabled(true);
     state.startupDone = true;

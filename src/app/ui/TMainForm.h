@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppConfig.h"
+#include "admin/Settings.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -44,7 +44,7 @@ public:
     void setOrderEntryWindow(QWidget *window) { m_orderEntryWindow = window; }
 
     QAction *command(const QString &objectName) const { return m_commands.value(objectName); }
-    const AppConfig::ReminderSwitches &reminderSwitches() const { return m_reminders; }
+    const MsgSetSwitches &reminderSwitches() const { return m_reminders; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -87,7 +87,7 @@ private:
     QAction *m_N3 = nullptr;
     QPointer<QWidget> m_orderEntryWindow;
     std::unique_ptr<TFrmMsgset> m_settings;
-    AppConfig::ReminderSwitches m_reminders;
+    MsgSetSwitches m_reminders;
     bool m_startupQueued = false;
     bool m_revertingState = false;
 };

@@ -76,6 +76,8 @@ private Q_SLOTS:
     void startupLogsOnAndAppliesRights()
     {
         makeMediaFolder();
+        writeIni(u"msgset.ini"_s, u"msg"_s, u"neworder"_s, u"1"_s);
+        writeIni(u"msgset.ini"_s, u"msg"_s, u"todayorder"_s, u"0"_s);
         logOnAs(u"王芳"_s, u"secret"_s);
         m_form->FormShow();
         QVERIFY(state().startupDone);
@@ -96,6 +98,8 @@ private Q_SLOTS:
         QCOMPARE(TIniFile32(state().path(u"flag.ini"_s)).ReadString(u"shop"_s, u"id"_s, QString()), u"01"_s);
         QVERIFY(m_ui->prompter.messages.isEmpty());
         QCOMPARE(m_ui->programEnded, 0);
+        QVERIFY(m_form->reminderSwitches().newOrder); // read for every role but "0"
+        QVERIFY(!m_form->reminderSwitches().todayOrder);
 
         // A second showing re-reads flag.ini but does not log on again.
         writeIni(u"flag.ini"_s, u"Server"_s, u"ip"_s, u"10.1.1.1"_s);
