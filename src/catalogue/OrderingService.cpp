@@ -75,6 +75,9 @@ QString OrderingService::linesSql(LinesSql which)
     case LinesSql::Plain:
         return u"select 定单号,编号,服务分类,详细分类,名称,数量, 签单单价,签单总价,门店编号,备注 from dingdanshujubiao "
                "where 定单号=:orderNo and 编号>0"_s;
+    case LinesSql::Reservation:
+        return u"select 定单号,服务分类,详细分类,名称,数量,签单单价,签单总价,门店编号,编号,备注 from dingdanshujubiao "
+               "where 定单号=:orderNo and 编号<>0"_s;
     case LinesSql::WithDateTime:
         break;
     }
@@ -109,6 +112,11 @@ SharedDataset *OrderingService::linesDataset() { return m_db.dataset(linesDatase
 bool OrderingService::loadLines(LinesSql which, qint64 orderNo)
 {
     return linesDataset()->open(linesSql(which), {{u"orderNo"_s, orderNo}});
+}
+
+bool OrderingService::loadReservationLines(LinesSql which, qint64 orderNo)
+{
+    return m_db.dataset(reservationLinesDatasetName())->open(linesSql(which), {{u"orderNo"_s, orderNo}});
 }
 
 QSqlError OrderingService::insert(QSqlQuery &query, const QString &table,
@@ -371,10 +379,15 @@ Result<OrderingService::ChoiceOutcome> OrderingService::chooseService(const Cata
         const QString refusal = HostScheduleCheck(m_db).check(name, context.weddingDate,
                                                              context.ceremonyTime.toString(u"HH:mm:ss"_s));
         if (!refusal.isEmpty()) {
-            // What was done before the check (a replaced line's removal) stands.
+            // What was done before the check (a replaced line's removal) stands, so the opener
+            // needs the totals without that line.
+            Result<CatalogueResult> sums = totals(context.orderNo);
+            if (!sums)
+                return sums.error();
             if (!transaction.commit())
                 return failure(Failed, transaction.errorText());
             outcome.refusal = refusal;
+            outcome.result = *sums;
             return outcome;
         }
     }

@@ -25,14 +25,17 @@ class TDataModule1;
 // retry with the next number. So two workstations never share an order or a line number.
 class OrderingService {
 public:
-    // The three statements the lines grid (qryddsjb) is opened with.
+    // The statements the lines grids are opened with.
     enum class LinesSql {
         Ordered,      // by 编号: a new order
         Plain,        // reloading the grid for an order
         WithDateTime, // with 婚礼日期 and 典礼时间: an existing order
+        Reservation,  // the reservation window's columns, after one of its lines was replaced
     };
     static QString linesSql(LinesSql which);
+    // The catalogue's and order entry's lines grid, and the reservation window's.
     static QString linesDatasetName() { return QStringLiteral("qryddsjb"); }
+    static QString reservationLinesDatasetName() { return QStringLiteral("qryddsjyudingorder"); }
 
     // Which of the lower part's finishing buttons a mode shows; the others are hidden.
     struct LowerButtons {
@@ -63,10 +66,11 @@ public:
     };
 
     struct ChoiceOutcome {
-        bool added = false;    // a line was written
-        QString refusal;       // the host check's message when it refused (the service is not added)
-        int lineNo = 0;        // 编号 of the new line
-        CatalogueResult result; // the order's totals after the change, for the window and its opener
+        bool added = false;     // a line was written
+        QString refusal;        // the host check's message when it refused (the service is not added)
+        int lineNo = 0;         // 编号 of the new line
+        CatalogueResult result; // the order's totals after the change, for the window and its opener;
+                                // after a refusal too, as a replaced line's removal stands
     };
 
     struct RemovalOutcome {
@@ -97,6 +101,8 @@ public:
     // The shared lines dataset the catalogue and order entry grids show, opened for an order.
     SharedDataset *linesDataset();
     bool loadLines(LinesSql which, qint64 orderNo);
+    // The reservation window's lines dataset, opened for an order.
+    bool loadReservationLines(LinesSql which, qint64 orderNo);
 
     static const QString Failed;        // 数据处理失败，请重试
     static const QString RemovalFailed; // 数据处理错误，请重试

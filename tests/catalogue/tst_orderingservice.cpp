@@ -427,6 +427,10 @@ private Q_SLOTS:
         QCOMPARE(bookings(db(), 8).size(), 1); // another order's booking of the host stays
         QCOMPARE(chosen->result.runningTotal, mode == 5 ? u"5000"_s : u"3500"_s);
         QCOMPARE(chosen->result.venueTotal, 3000.0);
+
+        // The reservation window's grid lists the lines without the placeholder.
+        QVERIFY(service().loadReservationLines(OrderingService::LinesSql::Reservation, 7));
+        QCOMPARE(db().dataset(OrderingService::reservationLinesDatasetName())->rowCount(), remaining.size() - 1);
     }
 
     // A refused host check commits what came before it and adds nothing.
@@ -454,6 +458,8 @@ private Q_SLOTS:
         QVERIFY(!chosen->added);
         QCOMPARE(chosen->refusal, HostScheduleCheck::HalfHourClash);
         QCOMPARE(lineNumbers(db(), 7), remaining);
+        // The opener gets the totals without a removed line.
+        QCOMPARE(chosen->result.runningTotal, mode == 2 ? u"500"_s : u"0"_s);
         QCOMPARE(bookings(db(), 7).size(), 0);
         QCOMPARE(rows(db(), u"select 签单金额 from dingdanbiao"_s).first().value(u"签单金额"_s).toString(), u"500"_s);
     }
