@@ -266,12 +266,12 @@ Result<OrderingService::Preparation> OrderingService::prepare(const CatalogueReq
         preparation.lineCounter = *highest;
         preparation.runningTotal = request.runningTotal;
         preparation.grid = LinesSql::WithDateTime;
-        if (request.mode == CatalogueMode::AddToEffectiveOrder) {
-            const Result<CatalogueResult> sums = totals(request.orderNo);
-            if (!sums)
-                return sums.error();
+        const Result<CatalogueResult> sums = totals(request.orderNo);
+        if (!sums)
+            return sums.error();
+        preparation.venueTotal = sums->venueTotal;
+        if (request.mode == CatalogueMode::AddToEffectiveOrder)
             preparation.runningTotal = sums->runningTotal;
-        }
     }
     if (!transaction.commit())
         return failure(Failed, transaction.errorText());

@@ -51,6 +51,7 @@ public:
         qint64 newOrderNo = 0;  // mode 0: the number just taken
         int lineCounter = 0;    // highest 编号 of the order
         QString runningTotal;   // edtfyzj
+        double venueTotal = 0;  // the order's venue lines, so a hand-over never carries another order's
         LinesSql grid = LinesSql::WithDateTime;
         LowerButtons buttons;
     };

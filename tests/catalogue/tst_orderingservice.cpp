@@ -193,6 +193,7 @@ private Q_SLOTS:
         QCOMPARE(prepared->newOrderNo, expected);
         QCOMPARE(prepared->lineCounter, 0);
         QCOMPARE(prepared->runningTotal, u"0"_s);
+        QCOMPARE(prepared->venueTotal, 0.0);
         QCOMPARE(prepared->grid, OrderingService::LinesSql::Ordered);
 
         // The number is reserved by one placeholder line holding nothing else.
@@ -240,6 +241,7 @@ private Q_SLOTS:
         QCOMPARE(prepared->newOrderNo, qint64(0));
         QCOMPARE(prepared->lineCounter, lineCounter);
         QCOMPARE(prepared->runningTotal, runningTotal);
+        QCOMPARE(prepared->venueTotal, orderNo == 7 ? 4000.0 : 0.0);
         QCOMPARE(prepared->grid, OrderingService::LinesSql::WithDateTime);
         QCOMPARE(count(db(), u"dingdanshujubiao"_s), before);
 
