@@ -1,0 +1,477 @@
+#include "ReservationService.h"
+
+#include "app/Clock.h"
+#include "catalogue/HostScheduleCheck.h"
+#include "catalogue/OrderAmounts.h"
+#include "data/Number.h"
+#include "data/Query.h"
+#include "data/RowEditor.h"
+#include "data/SharedDataset.h"
+#include "data/SqlDialect.h"
+#include "data/TDataModule1.h"
+#include "data/Transaction.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcReservations, "zuva.orders.reservations")
+
+const QString Reserved = u"预定"_s;
+const QString Effective = u"生效"_s;
+const QString HostMark = u"主持人"_s;
+
+const QString OrderColumns =
+    u"select 婚礼日期,典礼时间,新郎,新郎电话,新娘,新娘电话,定单日期,签单金额,定金,门店编号,定单号,定单状态,状态 "
+    "from dingdanbiao where "_s;
+
+Error failure(const QString &message, const QString &detail) {
+    qCWarning(lcReservations).noquote() << detail;
+    return Error{message, detail};
+}
+
+bool isVenueCategory(const QString &category) {
+    return category.left(1).toLower() == "c"_L1;
+}
+
+} // namespace
+
+const QString ReservationService::Failed = u"数据处理错误，请重试"_s;
+const QString ReservationService::NoOrderOpen = u"数据处理错误"_s;
+const QString ReservationService::NoDeposit = u"交预定金后可以确认定单，请输入预定金金额！"_s;
+const QString ReservationService::Confirmed = u"定单录入完毕，您可以在生效单管理模块对定单信息再次修改。"_s;
+const QString ReservationService::NoLongerReserved =
+    u"该定单已不是预定定单（可能已在其他电脑上确认或删除），请重新查询。"_s;
+const QString ReservationService::SignedAmountNotNumber = u"签单金额必须是数字，请重新填写签单金额。"_s;
+const QString ReservationService::DepositNotNumber = u"定金必须是数字，请重新填写定金。"_s;
+const QString ReservationService::DiscountRateNotNumber = u"会场折扣必须是数字，请重新填写会场折扣。"_s;
+const QString ReservationService::RunningTotalNotNumber = u"费用总计必须是数字，请重新打开定单。"_s;
+
+struct ReservationService::Amounts {
+    double runningTotal = 0;
+    double signedAmount = 0;
+    double deposit = 0;
+    double discountRate = 100;
+};
+
+ReservationService::ReservationService(TDataModule1 &db, QString shopId, bool isAdmin, const Clock &clock)
+    : m_db(db)
+    , m_shopId(std::move(shopId))
+    , m_isAdmin(isAdmin)
+    , m_clock(clock) {}
+
+SharedDataset *ReservationService::ordersDataset() {
+    return m_db.dataset(ordersDatasetName());
+}
+
+SharedDataset *ReservationService::linesDataset() {
+    return m_db.dataset(linesDatasetName());
+}
+
+Result<QStringList> ReservationService::shops() {
+    Query query(m_db, u"select 门店编号  from fendianbiao  order by 门店编号"_s);
+    if (!query.exec())
+        return failure(Failed, query.errorText());
+    QStringList numbers;
+    for (const QSqlRecord &row : query.rows())
+        numbers << Query::textOf(row.value(0));
+    return numbers;
+}
+
+ReservationService::Criterion ReservationService::effectiveCriterion(Criterion wanted) const {
+    if (!m_isAdmin && wanted == Criterion::AllReservations)
+        return Criterion::Shop;
+    if (m_isAdmin && wanted == Criterion::Shop)
+        return Criterion::AllReservations;
+    return wanted;
+}
+
+std::pair<QString, QList<std::pair<QString, QVariant>>>
+ReservationService::searchStatement(const Search &search) const {
+    QStringList conditions;
+    QList<std::pair<QString, QVariant>> bindings;
+    switch (effectiveCriterion(search.criterion)) {
+    case Criterion::Shop:
+    case Criterion::AllReservations:
+        break;
+    case Criterion::OrderNo:
+        conditions << u"定单号=:orderNo"_s;
+        bindings.append({u"orderNo"_s, search.orderNo});
+        break;
+    case Criterion::WeddingDates:
+        conditions << u"婚礼日期 between :x and :y"_s;
+        bindings.append({u"x"_s, SqlDialect::dateValue(search.from)});
+        bindings.append({u"y"_s, SqlDialect::dateValue(search.to)});
+        break;
+    case Criterion::GroomName:
+    case Criterion::BrideName: {
+        // The typed name is bound, and its own % and _ match literally.
+        const QString column = search.criterion == Criterion::GroomName ? u"新郎"_s : u"新娘"_s;
+        conditions << m_db.dialect().likeNoCase(column, u":name"_s);
+        bindings.append({u"name"_s, SqlDialect::containsPattern(search.name.trimmed())});
+        break;
+    }
+    }
+    conditions << u"定单状态=:state"_s;
+    bindings.append({u"state"_s, Reserved});
+    if (!m_isAdmin) {
+        conditions << u"门店编号=:shop"_s;
+        bindings.append({u"shop"_s, m_shopId});
+    }
+    return {OrderColumns + conditions.join(u" and "_s) + u" order by 婚礼日期, 定单号"_s, bindings};
+}
+
+Status ReservationService::search(const Search &search) {
+    const auto [sql, bindings] = searchStatement(search);
+    const bool found = ordersDataset()->open(sql, bindings);
+    // The lines grid follows the current order, and a search leaves no order open.
+    loadLines(LinesSql::Browse, 0);
+    if (!found)
+        return failure(Failed, ordersDataset()->errorText());
+    return {};
+}
+
+QString ReservationService::linesSql(LinesSql which) {
+    switch (which) {
+    case LinesSql::Browse:
+        return u"select 定单号,服务分类,详细分类,名称,数量,签单单价,签单总价,门店编号,编号,备注 from dingdanshujubiao "
+               "where 定单号=:orderNo and 编号<>0 order by 编号"_s;
+    case LinesSql::AfterCancel:
+        return u"select 编号,服务分类,详细分类,名称,数量,签单单价,签单总价,门店编号,定单号,备注 from dingdanshujubiao "
+               "where 定单号=:orderNo and 编号>0 order by 编号"_s;
+    case LinesSql::WithDateTime:
+        break;
+    }
+    return u"select 定单号,编号,服务分类,详细分类,名称,数量, 签单单价,签单总价,婚礼日期,典礼时间,门店编号,备注 "
+           "from dingdanshujubiao where 定单号=:orderNo and 编号>0 order by 编号"_s;
+}
+
+bool ReservationService::loadLines(LinesSql which, qint64 orderNo) {
+    return linesDataset()->open(linesSql(which), {{u"orderNo"_s, orderNo}});
+}
+
+Result<std::pair<double, double>> ReservationService::sums(qint64 orderNo) {
+    Query running(m_db, u"select sum(签单总价) as fyzj from dingdanshujubiao where 定单号=:orderNo"_s);
+    running.bind(u"orderNo"_s, orderNo);
+    if (!running.exec() || !running.first())
+        return failure(Failed, running.errorText());
+    Query venue(m_db, u"select sum(签单总价)  as xcfy  from dingdanshujubiao where 定单号=:orderNo and "_s +
+                          m_db.dialect().likeNoCase(u"服务分类"_s, u":venue"_s));
+    venue.bind(u"orderNo"_s, orderNo).bind(u"venue"_s, SqlDialect::startsWithPattern(u"C"_s));
+    if (!venue.exec() || !venue.first())
+        return failure(Failed, venue.errorText());
+    return std::pair{running.number(u"fyzj"_s), venue.number(u"xcfy"_s)};
+}
+
+Result<ReservationService::Reservation> ReservationService::open(qint64 orderNo) {
+    Query order(m_db, u"select 新郎,新娘,签单金额,婚礼日期,典礼时间,定金,折扣率,折扣授权人 from dingdanbiao "
+                      "where 定单号=:orderNo"_s);
+    order.bind(u"orderNo"_s, orderNo);
+    if (!order.exec())
+        return failure(Failed, order.errorText());
+    if (!order.first())
+        return failure(NoLongerReserved, u"order %1 has no row"_s.arg(orderNo));
+    loadLines(LinesSql::Browse, orderNo);
+    const Result<std::pair<double, double>> totals = sums(orderNo);
+    if (!totals)
+        return totals.error();
+
+    Reservation r;
+    r.orderNo = orderNo;
+    r.groom = order.text(u"新郎"_s);
+    r.bride = order.text(u"新娘"_s);
+    r.weddingDate = order.date(u"婚礼日期"_s);
+    r.ceremonyTime = order.text(u"典礼时间"_s);
+    r.runningTotal = formatNumber(totals->first);
+    r.venueTotal = formatNumber(totals->second);
+    // Without lines there is nothing to sign for, whatever the row still says.
+    const double signedAmount = r.runningTotal == "0"_L1 ? 0.0 : order.number(u"签单金额"_s);
+    const double deposit = order.number(u"定金"_s);
+    r.signedAmount = formatNumber(signedAmount);
+    r.deposit = formatNumber(deposit);
+    r.discountRate = order.isNull(u"折扣率"_s) ? u"100"_s : formatNumber(order.number(u"折扣率"_s));
+    r.discountAuthoriser = order.text(u"折扣授权人"_s);
+    r.unpaid = formatNumber(unpaidAmount(signedAmount, deposit));
+    return r;
+}
+
+Result<ReservationService::Amounts> ReservationService::readBoxes(const Boxes &boxes) {
+    Amounts amounts;
+    const std::optional<double> signedAmount = parseNumber(boxes.signedAmount);
+    if (!signedAmount)
+        return Error{SignedAmountNotNumber, u"signed amount is not a number: "_s + boxes.signedAmount};
+    const std::optional<double> deposit = parseNumber(boxes.deposit);
+    if (!deposit)
+        return Error{DepositNotNumber, u"deposit is not a number: "_s + boxes.deposit};
+    const std::optional<double> rate = parseNumber(boxes.discountRate);
+    if (!rate)
+        return Error{DiscountRateNotNumber, u"discount rate is not a number: "_s + boxes.discountRate};
+    // The running total is only ever written by this window from the order's lines.
+    const std::optional<double> running = boxes.runningTotal.isEmpty() ? 0.0 : parseNumber(boxes.runningTotal);
+    if (!running)
+        return Error{RunningTotalNotNumber, u"running total is not a number: "_s + boxes.runningTotal};
+    amounts.signedAmount = *signedAmount;
+    amounts.deposit = *deposit;
+    amounts.discountRate = *rate;
+    amounts.runningTotal = *running;
+    return amounts;
+}
+
+Result<ReservationService::CancelOutcome> ReservationService::cancelService(qint64 orderNo, const Line &line,
+                                                                            const Boxes &boxes) {
+    CancelOutcome outcome;
+    if (orderNo <= 0 || line.key.lineNo == 0)
+        return outcome;
+    const Result<Amounts> amounts = readBoxes(boxes);
+    if (!amounts)
+        return amounts.error();
+
+    Transaction transaction(m_db, Transaction::Mode::Write);
+    if (!transaction.isActive())
+        return failure(Failed, transaction.errorText());
+
+    // The lines that go: the clicked one, and for a host every line of that host. The signed
+    // amount drops by what they cost as stored, so a line that is already gone lowers nothing.
+    const bool host = line.key.category.contains(HostMark, Qt::CaseInsensitive);
+    QString goingSql = u"select sum(签单总价) as removed from dingdanshujubiao where 定单号=:orderNo and 编号<>0 "
+                       "and (编号=:lineNo"_s;
+    if (host)
+        goingSql += u" or (服务分类=:category and 详细分类=:detail and 名称=:name)"_s;
+    goingSql += u')';
+    Query going(m_db, goingSql);
+    going.bind(u"orderNo"_s, orderNo).bind(u"lineNo"_s, line.key.lineNo);
+    if (host)
+        going.bind(u"category"_s, line.key.category).bind(u"detail"_s, line.key.detail).bind(u"name"_s, line.key.name);
+    if (!going.exec() || !going.first())
+        return failure(Failed, going.errorText());
+    const double removedTotal = going.number(u"removed"_s);
+
+    Query byNumber(m_db, u"delete from dingdanshujubiao where 定单号=:orderNo and 编号=:lineNo"_s);
+    byNumber.bind(u"orderNo"_s, orderNo).bind(u"lineNo"_s, line.key.lineNo);
+    if (!byNumber.exec())
+        return failure(Failed, byNumber.errorText());
+    if (host) {
+        Query hostLines(m_db, u"delete from dingdanshujubiao where 定单号=:orderNo and 服务分类=:category "
+                              "and 详细分类=:detail and 名称=:name"_s);
+        hostLines.bind(u"orderNo"_s, orderNo)
+            .bind(u"category"_s, line.key.category)
+            .bind(u"detail"_s, line.key.detail)
+            .bind(u"name"_s, line.key.name);
+        if (!hostLines.exec())
+            return failure(Failed, hostLines.errorText());
+    }
+    Query bookings(m_db, u"delete from zhuchibiao where 定单号=:orderNo and 名称=:name"_s);
+    bookings.bind(u"orderNo"_s, orderNo).bind(u"name"_s, line.key.name);
+    if (!bookings.exec())
+        return failure(Failed, bookings.errorText());
+
+    // Venue lines were signed at the discount rate, so they give back only that much.
+    const double reduction =
+        isVenueCategory(line.key.category) ? removedTotal * amounts->discountRate / 100.0 : removedTotal;
+    const double signedAmount = std::max(0.0, amounts->signedAmount - reduction);
+    const Result<std::pair<double, double>> totals = sums(orderNo);
+    if (!totals)
+        return totals.error();
+
+    Query update(m_db, u"update dingdanbiao set 折扣率=:rate, 折扣授权人=:authoriser, 费用总计=:total, "
+                       "签单金额=:signedAmount where 定单号=:orderNo"_s);
+    update.bind(u"rate"_s, amounts->discountRate)
+        .bind(u"authoriser"_s, boxes.discountAuthoriser)
+        .bind(u"total"_s, totals->first)
+        .bind(u"signedAmount"_s, signedAmount)
+        .bind(u"orderNo"_s, orderNo);
+    if (!update.exec())
+        return failure(Failed, update.errorText());
+    if (!transaction.commit())
+        return failure(Failed, transaction.errorText());
+
+    loadLines(LinesSql::AfterCancel, orderNo);
+    outcome.changed = true;
+    outcome.runningTotal = formatNumber(totals->first);
+    outcome.venueTotal = formatNumber(totals->second);
+    outcome.signedAmount = formatNumber(signedAmount);
+    outcome.unpaid = formatNumber(unpaidAmount(signedAmount, amounts->deposit));
+    return outcome;
+}
+
+Status ReservationService::deleteReservation(qint64 orderNo) {
+    if (orderNo <= 0)
+        return {};
+    Transaction transaction(m_db, Transaction::Mode::Write);
+    if (!transaction.isActive())
+        return failure(Failed, transaction.errorText());
+    for (const QString &table : {u"dingdanbiao"_s, u"dingdanshujubiao"_s, u"zhuchibiao"_s}) {
+        Query remove(m_db, u"delete from "_s + table + u" where 定单号=:orderNo"_s);
+        remove.bind(u"orderNo"_s, orderNo);
+        if (!remove.exec())
+            return failure(Failed, remove.errorText());
+    }
+    if (!transaction.commit())
+        return failure(Failed, transaction.errorText());
+    return {};
+}
+
+Status ReservationService::bookHosts(qint64 orderNo, const QDate &weddingDate, const QString &ceremonyTime,
+                                     QString &conflict) {
+    // Bookings this order holds from an earlier confirmation that a host refused are its own:
+    // they must not count against the order itself.
+    Query own(m_db, u"update zhuchibiao set 状态=:reserved where 定单号=:orderNo and 状态=:effective"_s);
+    own.bind(u"reserved"_s, Reserved).bind(u"effective"_s, Effective).bind(u"orderNo"_s, orderNo);
+    if (!own.exec())
+        return failure(Failed, own.errorText());
+
+    // Each host once, in the order of the lines: a host chosen twice must not clash with itself.
+    Query hosts(m_db, u"select 名称, min(编号) as firstLine from dingdanshujubiao where "_s +
+                          m_db.dialect().likeNoCase(u"服务分类"_s, u":host"_s) +
+                          u" and 婚礼日期=:weddingDate and 定单号=:orderNo group by 名称 order by firstLine"_s);
+    hosts.bind(u"host"_s, SqlDialect::containsPattern(HostMark))
+        .bind(u"weddingDate"_s, weddingDate)
+        .bind(u"orderNo"_s, orderNo);
+    if (!hosts.exec())
+        return failure(Failed, hosts.errorText());
+    if (hosts.recordCount() == 0)
+        return {};
+
+    const QTime time = readTimeText(ceremonyTime);
+    if (!time.isValid())
+        return failure(Failed,
+                       u"order %1 has hosts but no readable ceremony time: %2"_s.arg(orderNo).arg(ceremonyTime));
+    // A ceremony before noon takes a morning slot; from 12:00 on an afternoon slot.
+    const bool morning = time.hour() < 12;
+
+    const HostScheduleCheck check(m_db, HostLimitPerHalfDay);
+    for (const QSqlRecord &row : hosts.rows()) {
+        const QString host = Query::textOf(row.value(0));
+        conflict = check.check(host, weddingDate, ceremonyTime);
+        if (!conflict.isEmpty())
+            return {};
+        Query when(m_db, u"update zhuchibiao set 婚礼日期=:weddingDate,典礼时间=:time where 定单号=:orderNo"_s);
+        when.bind(u"weddingDate"_s, weddingDate).bind(u"time"_s, time).bind(u"orderNo"_s, orderNo);
+        if (!when.exec())
+            return failure(Failed, when.errorText());
+        Query slot(m_db, u"update zhuchibiao set 状态=:effective ,上午场数=:morning,下午场数=:afternoon "
+                         "where 定单号=:orderNo and 婚礼日期=:weddingDate and 名称=:name"_s);
+        slot.bind(u"effective"_s, Effective)
+            .bind(u"morning"_s, morning ? 1 : 0)
+            .bind(u"afternoon"_s, morning ? 0 : 1)
+            .bind(u"orderNo"_s, orderNo)
+            .bind(u"weddingDate"_s, weddingDate)
+            .bind(u"name"_s, host);
+        if (!slot.exec())
+            return failure(Failed, slot.errorText());
+    }
+    return {};
+}
+
+Status ReservationService::checkConfirmation(const Confirmation &c) {
+    const std::optional<double> deposit = parseNumber(c.boxes.deposit);
+    if (!deposit)
+        return Error{DepositNotNumber, u"deposit is not a number: "_s + c.boxes.deposit};
+    if (*deposit <= 0)
+        return Error{NoDeposit, u"no deposit"_s};
+    bool wholeNumber = false;
+    const qint64 orderNo = c.orderNo.trimmed().toLongLong(&wholeNumber);
+    if (!wholeNumber || orderNo <= 0)
+        return Error{NoOrderOpen, u"no order is open: "_s + c.orderNo};
+    const Result<Amounts> amounts = readBoxes(c.boxes);
+    if (!amounts)
+        return amounts.error();
+    return {};
+}
+
+Result<ReservationService::ConfirmOutcome> ReservationService::confirm(const Confirmation &c) {
+    ConfirmOutcome outcome;
+    if (const Status refused = checkConfirmation(c); !refused)
+        return refused.error();
+    const qint64 orderNo = c.orderNo.trimmed().toLongLong();
+    const Result<Amounts> amounts = readBoxes(c.boxes);
+
+    Transaction transaction(m_db, Transaction::Mode::Write);
+    if (!transaction.isActive())
+        return failure(Failed, transaction.errorText());
+
+    Query state(m_db, u"select 定单状态 from dingdanbiao where 定单号=:orderNo"_s);
+    state.bind(u"orderNo"_s, orderNo);
+    if (!state.exec())
+        return failure(Failed, state.errorText());
+    if (!state.first() || state.text(u"定单状态"_s) != Reserved)
+        return Error{NoLongerReserved, u"order %1 is not a reservation"_s.arg(orderNo)};
+
+    const Status booked = bookHosts(orderNo, c.weddingDate, c.ceremonyTime, outcome.hostConflict);
+    if (!booked)
+        return booked.error();
+    if (!outcome.hostConflict.isEmpty()) {
+        // The hosts booked before the refused one keep their bookings.
+        if (!transaction.commit())
+            return failure(Failed, transaction.errorText());
+        return outcome;
+    }
+
+    Query order(m_db, u"update dingdanbiao set 定金=:deposit,折扣率=:rate,折扣授权人=:authoriser,费用总计=:total,"
+                      "签单金额=:signedAmount,定单状态=:effective,状态=:unviewed "
+                      "where 定单号=:orderNo and 定单状态=:reserved"_s);
+    order.bind(u"deposit"_s, amounts->deposit)
+        .bind(u"rate"_s, amounts->discountRate)
+        .bind(u"authoriser"_s, c.boxes.discountAuthoriser)
+        .bind(u"total"_s, amounts->runningTotal)
+        .bind(u"signedAmount"_s, amounts->signedAmount)
+        .bind(u"effective"_s, Effective)
+        .bind(u"unviewed"_s, u"未查看"_s)
+        .bind(u"orderNo"_s, orderNo)
+        .bind(u"reserved"_s, Reserved);
+    if (!order.exec())
+        return failure(Failed, order.errorText());
+    if (order.rowsAffected() != 1)
+        return Error{NoLongerReserved, u"order %1 changed state during the confirmation"_s.arg(orderNo)};
+
+    const Status payment = RowEditor::append(m_db, u"huankuanbiao"_s)
+                               .set(u"定单号"_s, orderNo)
+                               .set(u"新郎"_s, c.groom)
+                               .set(u"新娘"_s, c.bride)
+                               .set(u"婚礼日期"_s, c.weddingDate)
+                               .set(u"收款日期"_s, m_clock.today())
+                               .set(u"签单金额"_s, amounts->signedAmount)
+                               .set(u"交款类型"_s, u"定金"_s)
+                               .set(u"交款金额"_s, amounts->deposit)
+                               .set(u"门店编号"_s, m_shopId)
+                               .set(u"状态"_s, u"未结款"_s)
+                               .post();
+    if (!payment)
+        return failure(Failed, payment.error().detail);
+
+    RowEditor contracts = RowEditor::append(m_db, u"hetongbiao"_s);
+    contracts.set(u"定单号"_s, orderNo);
+    for (const QString &column :
+         {u"化妆合同"_s, u"摄像合同"_s, u"摄影合同"_s, u"婚车合同"_s, u"其他合同"_s, u"婚庆合同"_s})
+        contracts.set(column, u"未签"_s);
+    const Status contractRow = contracts.post();
+    if (!contractRow)
+        return failure(Failed, contractRow.error().detail);
+
+    if (!transaction.commit())
+        return failure(Failed, transaction.errorText());
+    outcome.confirmed = true;
+    return outcome;
+}
+
+std::optional<QString> ReservationService::signedAmountText(const QString &runningTotal, const QString &venueTotal,
+                                                            const QString &discountRate) {
+    const std::optional<double> running = parseNumber(runningTotal);
+    const std::optional<double> venue = parseNumber(venueTotal);
+    const std::optional<double> rate = parseNumber(discountRate);
+    if (!running || !venue || !rate)
+        return std::nullopt;
+    return formatNumber(signedAmount(*running, *venue, *rate));
+}
+
+std::optional<QString> ReservationService::unpaidText(const QString &signedAmountBox, const QString &deposit) {
+    const std::optional<double> signedValue = parseNumber(signedAmountBox);
+    const std::optional<double> depositValue = parseNumber(deposit);
+    if (!signedValue || !depositValue)
+        return std::nullopt;
+    return formatNumber(unpaidAmount(*signedValue, *depositValue));
+}

@@ -1,0 +1,658 @@
+#include "TFrmYudingOrder.h"
+
+#include "admin/ui/TFrmMsgset.h"
+#include "app/AppConfig.h"
+#include "app/Clock.h"
+#include "app/Rights.h"
+#include "app/RunState.h"
+#include "app/ui/TFrmConDB.h"
+#include "catalogue/CategoryTree.h"
+#include "catalogue/HostScheduleCheck.h"
+#include "data/Number.h"
+#include "data/Query.h"
+#include "data/SharedDataset.h"
+#include "data/ui/ExportGridToExcel.h"
+#include "data/ui/KeyFilter.h"
+#include "data/ui/RowPainter.h"
+#include "widgets/AppContext.h"
+#include "widgets/Prompter.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+const QString TFrmYudingOrder::MediaFolderUnusable =
+    u"读取服务项目资料路径错误，请在系统参数设置中重新选择存放服务项目资料的路径"_s;
+const QString TFrmYudingOrder::NoOrderForServices = u"请先在定单信息中双击打开一个预定定单，再增加服务。"_s;
+
+namespace {
+
+const QString DeleteQuestion = u"确认要执行删除预定定单操作么？"_s;
+const QString CatalogueFailed = u"处理数据错误"_s;
+
+QTableView *makeGrid(const QString &name, QWidget *parent) {
+    auto *grid = new QTableView(parent);
+    grid->setObjectName(name);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->horizontalHeader()->setHighlightSections(false);
+    return grid;
+}
+
+QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent) {
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    // Enter in a field never presses a button by accident.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+QLabel *boldLabel(const QString &caption, QWidget *parent) {
+    auto *label = new QLabel(caption, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+void flatten(const QList<CategoryTree::Node> &nodes, QStringList &texts) {
+    for (const CategoryTree::Node &node : nodes) {
+        texts << node.text;
+        flatten(node.children, texts);
+    }
+}
+
+int spinValue(const QString &text) {
+    return int(std::lround(parseNumber(text).value_or(0.0)));
+}
+
+} // namespace
+
+TFrmYudingOrder::TFrmYudingOrder(AppContext &context, QWidget *parent)
+    : QDialog(parent)
+    , m_context(context) {
+    setObjectName(u"TFrmYudingOrder"_s);
+    setWindowTitle(u"预定定单处理"_s);
+    setModal(true);
+    buildControls();
+    resize(1120, 760);
+}
+
+TFrmYudingOrder::~TFrmYudingOrder() = default;
+
+void TFrmYudingOrder::buildControls() {
+    // Search criteria.
+    auto *grpSearch = new QGroupBox(u"查询条件"_s, this);
+    grpSearch->setObjectName(u"grpsearch"_s);
+    m_criteria = new QButtonGroup(this);
+    auto radio = [&](const QString &name, const QString &caption) {
+        auto *button = new QRadioButton(caption, grpSearch);
+        button->setObjectName(name);
+        m_criteria->addButton(button);
+        return button;
+    };
+    m_rbddh = radio(u"rbddh"_s, u"定单号"_s);
+    m_rbxlxm = radio(u"rbxlxm"_s, u"新郎姓名"_s);
+    m_rbxnxm = radio(u"rbxnxm"_s, u"新娘姓名"_s);
+    m_rbhlsj = radio(u"rbhlsj"_s, u"婚礼日期"_s);
+    m_rballorder = radio(u"rballorder"_s, u"全部预定单"_s);
+    m_rbshopid = radio(u"rbshopid"_s, u"本店预定单"_s);
+    m_rbshopid->hide();
+
+    m_edtddh = new QSpinBox(grpSearch);
+    m_edtddh->setObjectName(u"edtddh"_s);
+    m_edtddh->setRange(1, 32767);
+    m_edtddh->setValue(1);
+    m_edtxlxm = new QLineEdit(grpSearch);
+    m_edtxlxm->setObjectName(u"edtxlxm"_s);
+    m_edtxnxm = new QLineEdit(grpSearch);
+    m_edtxnxm->setObjectName(u"edtxnxm"_s);
+    auto dateEdit = [](const QString &name, QWidget *owner) {
+        auto *edit = new QDateEdit(owner);
+        edit->setObjectName(name);
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(u"yyyy-MM-dd"_s);
+        return edit;
+    };
+    m_dtphlrqf = dateEdit(u"dtphlrqf"_s, grpSearch);
+    m_dtphlrqt = dateEdit(u"dtphlrqt"_s, grpSearch);
+    m_btnselect = makeButton(u"btnselect"_s, u"查询"_s, grpSearch);
+
+    // Typing into a criterion's field chooses that criterion; Enter there runs the search.
+    connect(m_edtxlxm, &QLineEdit::textEdited, m_rbxlxm, [this] { m_rbxlxm->setChecked(true); });
+    connect(m_edtxnxm, &QLineEdit::textEdited, m_rbxnxm, [this] { m_rbxnxm->setChecked(true); });
+    for (QWidget *field : std::initializer_list<QWidget *>{m_edtddh, m_edtxlxm, m_edtxnxm, m_dtphlrqf, m_dtphlrqt})
+        KeyFilter::install(field, KeyFilter::Kind::EnterMovesOn, [this] { btnselectClick(); });
+
+    auto *searchLayout = new QGridLayout(grpSearch);
+    searchLayout->addWidget(m_rbddh, 0, 0);
+    searchLayout->addWidget(m_edtddh, 0, 1);
+    searchLayout->addWidget(m_rbxlxm, 0, 2);
+    searchLayout->addWidget(m_edtxlxm, 0, 3);
+    searchLayout->addWidget(m_rbxnxm, 0, 4);
+    searchLayout->addWidget(m_edtxnxm, 0, 5);
+    searchLayout->addWidget(m_rbhlsj, 1, 0);
+    auto *dates = new QHBoxLayout;
+    dates->addWidget(m_dtphlrqf, 1);
+    auto *to = new QLabel(u">"_s, grpSearch);
+    to->setObjectName(u"lblto"_s);
+    dates->addWidget(to);
+    dates->addWidget(m_dtphlrqt, 1);
+    searchLayout->addLayout(dates, 1, 1, 1, 3);
+    searchLayout->addWidget(m_rballorder, 1, 4);
+    searchLayout->addWidget(m_btnselect, 1, 5, Qt::AlignRight);
+    searchLayout->setColumnStretch(3, 1);
+    searchLayout->setColumnStretch(5, 1);
+
+    // Orders found.
+    auto *grpOrders = new QGroupBox(u"定单信息"_s, this);
+    grpOrders->setObjectName(u"grpddxx"_s);
+    m_dbgrd1 = makeGrid(u"dbgrd1"_s, grpOrders);
+    m_dbgrd1->setToolTip(u"双击打开定单"_s);
+    m_btn5 = makeButton(u"btn5"_s, u"删除定单"_s, grpOrders);
+    m_btn3 = makeButton(u"btn3"_s, u"另存为"_s, grpOrders);
+    auto *ordersButtons = new QVBoxLayout;
+    ordersButtons->addWidget(m_btn5);
+    ordersButtons->addWidget(m_btn3);
+    ordersButtons->addStretch();
+    auto *ordersLayout = new QHBoxLayout(grpOrders);
+    ordersLayout->addWidget(m_dbgrd1, 1);
+    ordersLayout->addLayout(ordersButtons);
+
+    // Lines of the open order.
+    auto *grpLines = new QGroupBox(u"服务明细"_s, this);
+    grpLines->setObjectName(u"grpfwmx"_s);
+    m_dbgrd2 = makeGrid(u"dbgrd2"_s, grpLines);
+    m_dbgrd2->setToolTip(u"双击更换该项服务"_s);
+    RowPainter::install(m_dbgrd2, RowPainter::Style::Alternating);
+    m_btnsc = makeButton(u"btnsc"_s, u"取消服务"_s, grpLines);
+    m_btn2 = makeButton(u"btn2"_s, u"增加服务"_s, grpLines);
+    m_btn9 = makeButton(u"btn9"_s, u"另存为"_s, grpLines);
+    auto *linesButtons = new QVBoxLayout;
+    linesButtons->addWidget(m_btnsc);
+    linesButtons->addWidget(m_btn2);
+    linesButtons->addWidget(m_btn9);
+    linesButtons->addStretch();
+    auto *linesLayout = new QHBoxLayout(grpLines);
+    linesLayout->addWidget(m_dbgrd2, 1);
+    linesLayout->addLayout(linesButtons);
+
+    // Amounts.
+    m_edtFYZJ = new QLineEdit(u"0"_s, this);
+    m_edtFYZJ->setObjectName(u"edtFYZJ"_s);
+    m_edtFYZJ->setReadOnly(true);
+    m_edtQDJE = new QLineEdit(u"0"_s, this);
+    m_edtQDJE->setObjectName(u"edtQDJE"_s);
+    KeyFilter::install(m_edtQDJE, KeyFilter::Kind::Decimal);
+    m_edtYFJE = new QSpinBox(this);
+    m_edtYFJE->setObjectName(u"edtYFJE"_s);
+    m_edtYFJE->setRange(0, 999999);
+    m_edtYFJE->setSingleStep(100);
+    KeyFilter::install(m_edtYFJE, KeyFilter::Kind::Decimal);
+    m_edtWFJE = new QLineEdit(u"0"_s, this);
+    m_edtWFJE->setObjectName(u"edtWFJE"_s);
+    m_edtWFJE->setReadOnly(true);
+    for (QWidget *amount : std::initializer_list<QWidget *>{m_edtFYZJ, m_edtQDJE, m_edtYFJE, m_edtWFJE}) {
+        amount->setMinimumWidth(110);
+        amount->setMaximumWidth(160);
+    }
+    m_btnok = makeButton(u"btnok"_s, u"提交生效定单"_s, this);
+    m_btn4 = makeButton(u"btn4"_s, u"关闭"_s, this);
+
+    auto *amounts = new QHBoxLayout;
+    auto addAmount = [&](QLabel *label, QWidget *field) {
+        label->setBuddy(field);
+        amounts->addWidget(label);
+        amounts->addWidget(field);
+        amounts->addSpacing(12);
+    };
+    addAmount(new QLabel(u"费用总计"_s, this), m_edtFYZJ);
+    addAmount(boldLabel(u"签单金额"_s, this), m_edtQDJE);
+    addAmount(boldLabel(u"定金"_s, this), m_edtYFJE);
+    addAmount(new QLabel(u"未付金额"_s, this), m_edtWFJE);
+    amounts->addStretch();
+    amounts->addWidget(m_btnok);
+    amounts->addWidget(m_btn4);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(grpSearch);
+    layout->addWidget(grpOrders, 3);
+    layout->addWidget(grpLines, 2);
+    layout->addLayout(amounts);
+
+    // Kept out of sight: the fixed status and shop of the search, the order's discount, its
+    // venue total and the values the confirmation writes.
+    m_cbbddzt = new QComboBox(this);
+    m_cbbddzt->setObjectName(u"cbbddzt"_s);
+    m_cbbddzt->addItem(u"预定"_s);
+    m_cbbfdbh = new QComboBox(this);
+    m_cbbfdbh->setObjectName(u"cbbfdbh"_s);
+    m_cbbfdbh->setEditable(true);
+    m_cbbfdbh->setEnabled(RoleRules::BranchChoosersEnabled);
+    m_edtZKL = new QSpinBox(this);
+    m_edtZKL->setObjectName(u"edtZKL"_s);
+    m_edtZKL->setRange(1, 100);
+    m_edtZKL->setSingleStep(5);
+    m_edtZKL->setValue(100);
+    KeyFilter::install(m_edtZKL, KeyFilter::Kind::WholeNumber);
+    auto hiddenEdit = [this](const QString &name, const QString &text = QString()) {
+        auto *edit = new QLineEdit(text, this);
+        edit->setObjectName(name);
+        return edit;
+    };
+    m_edtSQR = hiddenEdit(u"edtSQR"_s);
+    m_edtxcfy = hiddenEdit(u"edtxcfy"_s, u"0"_s);
+    m_edtxl = hiddenEdit(u"edtxl"_s);
+    m_edtxn = hiddenEdit(u"edtxn"_s);
+    m_edtydddh = hiddenEdit(u"edtydddh"_s);
+    m_dtphlrq = dateEdit(u"dtphlrq"_s, this);
+    m_dtpfkrq = dateEdit(u"dtpfkrq"_s, this);
+    m_dtpqdrq = dateEdit(u"dtpqdrq"_s, this);
+    for (QWidget *hidden :
+         std::initializer_list<QWidget *>{m_cbbddzt, m_cbbfdbh, m_edtZKL, m_edtSQR, m_edtxcfy, m_edtxl, m_edtxn,
+                                          m_edtydddh, m_dtphlrq, m_dtpfkrq, m_dtpqdrq})
+        hidden->hide();
+
+    // The grids show the data module's shared datasets.
+    ReservationService reservations = service();
+    m_dbgrd1->setModel(reservations.ordersDataset());
+    m_dbgrd2->setModel(reservations.linesDataset());
+    m_dbgrd1->installEventFilter(this);
+
+    setTabOrder(m_rbddh, m_edtddh);
+    setTabOrder(m_edtddh, m_rbxlxm);
+    setTabOrder(m_rbxlxm, m_edtxlxm);
+    setTabOrder(m_edtxlxm, m_rbxnxm);
+    setTabOrder(m_rbxnxm, m_edtxnxm);
+    setTabOrder(m_edtxnxm, m_rbhlsj);
+    setTabOrder(m_rbhlsj, m_dtphlrqf);
+    setTabOrder(m_dtphlrqf, m_dtphlrqt);
+    setTabOrder(m_dtphlrqt, m_rballorder);
+    setTabOrder(m_rballorder, m_btnselect);
+    setTabOrder(m_btnselect, m_dbgrd1);
+    setTabOrder(m_dbgrd1, m_btn5);
+    setTabOrder(m_btn5, m_btn3);
+    setTabOrder(m_btn3, m_dbgrd2);
+    setTabOrder(m_dbgrd2, m_btnsc);
+    setTabOrder(m_btnsc, m_btn2);
+    setTabOrder(m_btn2, m_btn9);
+    setTabOrder(m_btn9, m_edtQDJE);
+    setTabOrder(m_edtQDJE, m_edtYFJE);
+    setTabOrder(m_edtYFJE, m_btnok);
+    setTabOrder(m_btnok, m_btn4);
+
+    connect(m_btnselect, &QPushButton::clicked, this, &TFrmYudingOrder::btnselectClick);
+    connect(m_dbgrd1, &QTableView::doubleClicked, this, &TFrmYudingOrder::dbgrd1DblClick);
+    connect(m_dbgrd2, &QTableView::clicked, this, &TFrmYudingOrder::dbgrd2CellClick);
+    connect(m_dbgrd2, &QTableView::doubleClicked, this, &TFrmYudingOrder::dbgrd2DblClick);
+    // Moving through the lines with the keyboard selects a line as a click does.
+    connect(m_dbgrd2->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList rows = m_dbgrd2->selectionModel()->selectedRows();
+        if (rows.size() == 1)
+            dbgrd2CellClick(rows.first());
+    });
+    connect(m_btnsc, &QPushButton::clicked, this, &TFrmYudingOrder::btnscClick);
+    connect(m_btn2, &QPushButton::clicked, this, &TFrmYudingOrder::btn2Click);
+    connect(m_btn5, &QPushButton::clicked, this, &TFrmYudingOrder::btn5Click);
+    connect(m_btn3, &QPushButton::clicked, this, &TFrmYudingOrder::btn3Click);
+    connect(m_btn9, &QPushButton::clicked, this, &TFrmYudingOrder::btn9Click);
+    connect(m_btnok, &QPushButton::clicked, this, &TFrmYudingOrder::btnokClick);
+    connect(m_btn4, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_edtYFJE, &QSpinBox::valueChanged, this, &TFrmYudingOrder::edtYFJEChange);
+    connect(m_edtQDJE, &QLineEdit::textChanged, this, &TFrmYudingOrder::edtQDJEChange);
+    connect(m_edtQDJE, &QLineEdit::editingFinished, this, &TFrmYudingOrder::edtQDJEExit);
+}
+
+ReservationService TFrmYudingOrder::service() const {
+    return ReservationService(m_context.db, m_context.state.shopId, m_context.state.isAdmin, m_context.clock);
+}
+
+void TFrmYudingOrder::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    // Restoring a minimised window is not a new showing.
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFrmYudingOrder::FormShow() {
+    checkConnectionOrAsk(m_context, this);
+    const QDate today = m_context.clock.today();
+    for (QDateEdit *picker : {m_dtphlrqf, m_dtphlrqt, m_dtpqdrq})
+        picker->setDate(today);
+    m_edtWFJE->setText(m_edtQDJE->text());
+    m_mediaFolder = AppConfig::readMediaFolder(m_context.state.appFolder);
+
+    const bool admin = m_context.state.isAdmin;
+    m_rballorder->setVisible(admin);
+    (admin ? m_rballorder : m_rbshopid)->setChecked(true);
+
+    ReservationService reservations = service();
+    m_cbbfdbh->clear();
+    if (const Result<QStringList> shops = reservations.shops())
+        m_cbbfdbh->addItems(*shops);
+    m_cbbfdbh->setCurrentText(m_context.state.shopId);
+    m_cbbfdbh->setEnabled(RoleRules::BranchChoosersEnabled);
+
+    runSearch();
+    m_btn3->setEnabled(true);
+    m_btn9->setEnabled(true);
+    m_dbgrd1->setFocus();
+}
+
+ReservationService::Search TFrmYudingOrder::currentSearch() const {
+    using Criterion = ReservationService::Criterion;
+    ReservationService::Search search;
+    search.criterion = m_context.state.isAdmin ? Criterion::AllReservations : Criterion::Shop;
+    if (m_rbddh->isChecked())
+        search.criterion = Criterion::OrderNo;
+    else if (m_rbxlxm->isChecked())
+        search.criterion = Criterion::GroomName;
+    else if (m_rbxnxm->isChecked())
+        search.criterion = Criterion::BrideName;
+    else if (m_rbhlsj->isChecked())
+        search.criterion = Criterion::WeddingDates;
+    search.orderNo = m_edtddh->value();
+    search.from = m_dtphlrqf->date();
+    search.to = m_dtphlrqt->date();
+    search.name = search.criterion == Criterion::BrideName ? m_edtxnxm->text() : m_edtxlxm->text();
+    return search;
+}
+
+void TFrmYudingOrder::btnselectClick() {
+    m_orderNo = u"0"_s;
+    m_orderNoValue = 0;
+    m_line = {};
+    checkConnectionOrAsk(m_context, this);
+    runSearch();
+}
+
+void TFrmYudingOrder::runSearch() {
+    m_orderNo = u"0"_s;
+    m_orderNoValue = 0;
+    m_line = {};
+    const Status found = service().search(currentSearch());
+    if (!found)
+        m_context.prompter.message(this, found.message());
+    fitColumns(m_dbgrd1);
+    selectLastOpenedRow();
+}
+
+void TFrmYudingOrder::selectLastOpenedRow() {
+    const int rows = m_dbgrd1->model()->rowCount();
+    if (rows == 0)
+        return;
+    const int row = std::clamp(m_lastOpenedRow - 1, 0, rows - 1);
+    m_dbgrd1->selectRow(row);
+    m_dbgrd1->scrollTo(m_dbgrd1->model()->index(row, 0));
+}
+
+void TFrmYudingOrder::fitColumns(QTableView *grid) {
+    grid->resizeColumnsToContents();
+    for (int column = 0; column < grid->model()->columnCount(); ++column)
+        grid->setColumnWidth(column, std::min(grid->columnWidth(column) + 12, 260));
+}
+
+void TFrmYudingOrder::dbgrd1DblClick() {
+    for (QLineEdit *box : {m_edtFYZJ, m_edtxcfy, m_edtQDJE, m_edtWFJE})
+        box->setText(u"0"_s);
+    m_line = {};
+    checkConnectionOrAsk(m_context, this);
+
+    const QModelIndex current = m_dbgrd1->currentIndex();
+    if (!current.isValid())
+        return;
+    m_lastOpenedRow = current.row() + 1;
+
+    ReservationService reservations = service();
+    const QVariant number = reservations.ordersDataset()->value(current.row(), u"定单号"_s);
+    bool whole = false;
+    const qint64 value = Query::textOf(number).toLongLong(&whole);
+    m_orderNo = number.isNull() ? u"0"_s : Query::textOf(number);
+    m_orderNoValue = whole ? value : 0;
+    m_edtydddh->setText(QString::number(m_orderNoValue));
+    if (m_orderNoValue == 0) {
+        reservations.loadLines(ReservationService::LinesSql::Browse, 0);
+        return;
+    }
+
+    const Result<ReservationService::Reservation> opened = reservations.open(m_orderNoValue);
+    fitColumns(m_dbgrd2);
+    if (!opened)
+        return; // the boxes keep what was set; the row may have gone meanwhile
+    const ReservationService::Reservation &r = *opened;
+    m_edtxl->setText(r.groom);
+    m_edtxn->setText(r.bride);
+    m_dtphlrq->setDate(r.weddingDate);
+    m_dtpfkrq->setDate(m_context.clock.today());
+    m_weddingDateText = r.weddingDate.toString(Qt::ISODate);
+    m_ceremonyTime = r.ceremonyTime;
+    m_edtFYZJ->setText(r.runningTotal);
+    m_edtxcfy->setText(r.venueTotal);
+    m_edtQDJE->setText(r.signedAmount);
+    m_edtYFJE->setValue(spinValue(r.deposit));
+    m_edtZKL->setValue(spinValue(r.discountRate));
+    m_edtSQR->setText(r.discountAuthoriser);
+    m_edtWFJE->setText(r.unpaid);
+}
+
+void TFrmYudingOrder::dbgrd2CellClick(const QModelIndex &index) {
+    if (!index.isValid())
+        return;
+    SharedDataset *lines = service().linesDataset();
+    const int row = index.row();
+    auto text = [&](const QString &column) { return Query::textOf(lines->value(row, column)); };
+    m_line.key.category = text(u"服务分类"_s);
+    m_line.key.detail = text(u"详细分类"_s);
+    m_line.key.name = text(u"名称"_s);
+    m_line.key.lineNo = text(u"编号"_s).trimmed().toInt();
+    m_line.quantity = text(u"数量"_s);
+    m_line.total = parseNumber(text(u"签单总价"_s)).value_or(0.0);
+    m_edtydddh->setText(QString::number(m_orderNoValue));
+}
+
+ReservationService::Boxes TFrmYudingOrder::boxes() const {
+    return {m_edtFYZJ->text(), m_edtQDJE->text(), m_edtYFJE->cleanText(), m_edtZKL->cleanText(), m_edtSQR->text()};
+}
+
+void TFrmYudingOrder::btnscClick() {
+    checkConnectionOrAsk(m_context, this);
+    const Result<ReservationService::CancelOutcome> outcome = service().cancelService(m_orderNoValue, m_line, boxes());
+    if (!outcome) {
+        m_context.prompter.message(this, outcome.message());
+        return;
+    }
+    if (!outcome->changed)
+        return;
+    m_edtQDJE->setText(outcome->signedAmount);
+    m_edtWFJE->setText(outcome->unpaid);
+    m_edtFYZJ->setText(outcome->runningTotal);
+    m_edtxcfy->setText(outcome->venueTotal);
+    // The cancelled line is gone; nothing is selected until the next click.
+    m_line = {};
+    fitColumns(m_dbgrd2);
+}
+
+bool TFrmYudingOrder::mediaFolderUsable() {
+    m_mediaFolder = AppConfig::readMediaFolder(m_context.state.appFolder);
+    if (QFileInfo(m_mediaFolder).isDir() && !AppConfig::IsFolderEmpty(m_mediaFolder))
+        return true;
+    m_context.prompter.message(this, MediaFolderUnusable);
+    QDialog *settings = m_sharedSettings;
+    if (!settings) {
+        if (!m_ownSettings)
+            m_ownSettings = std::make_unique<TFrmMsgset>(m_context, this);
+        settings = m_ownSettings.get();
+    }
+    settings->exec();
+    return false;
+}
+
+void TFrmYudingOrder::openCatalogue(const CatalogueRequest &request) {
+    if (m_catalogueOpener)
+        m_catalogueOpener(request);
+}
+
+void TFrmYudingOrder::btn2Click() {
+    if (!mediaFolderUsable())
+        return;
+    // Services always belong to an order; without one they would land under order number 0.
+    if (m_orderNoValue <= 0) {
+        m_context.prompter.message(this, NoOrderForServices);
+        return;
+    }
+    CatalogueRequest request;
+    request.mode = CatalogueMode::AddToReservation;
+    request.runningTotal = m_edtFYZJ->text();
+    request.orderNo = m_orderNoValue;
+    request.weddingDate = m_dtphlrq->date();
+    request.ceremonyTime = readTimeText(m_ceremonyTime);
+    if (!request.weddingDate.isValid()) {
+        m_context.prompter.message(this, CatalogueFailed);
+        return;
+    }
+    openCatalogue(request);
+}
+
+void TFrmYudingOrder::dbgrd2DblClick(const QModelIndex &index) {
+    if (!index.isValid() || m_orderNoValue <= 0 || !mediaFolderUsable())
+        return;
+    SharedDataset *lines = service().linesDataset();
+    auto text = [&](const QString &column) { return Query::textOf(lines->value(index.row(), column)); };
+    CatalogueRequest request;
+    request.mode = CatalogueMode::ReplaceReservationLine;
+    request.orderNo = m_orderNoValue;
+    request.replacedLine =
+        OrderLineKey{text(u"服务分类"_s), text(u"详细分类"_s), text(u"名称"_s), text(u"编号"_s).trimmed().toInt()};
+    QStringList nodes;
+    flatten(CategoryTree::read(m_mediaFolder), nodes);
+    request.preselectNode = preselectNodeIndex(nodes, request.replacedLine.category, request.preselectNode);
+    request.weddingDate = m_dtphlrq->date();
+    request.ceremonyTime = readTimeText(m_ceremonyTime);
+    request.runningTotal = m_edtFYZJ->text();
+    openCatalogue(request);
+}
+
+void TFrmYudingOrder::catalogueTotalsChanged(const CatalogueResult &totals) {
+    m_edtFYZJ->setText(totals.runningTotal);
+    m_edtxcfy->setText(formatNumber(totals.venueTotal));
+    if (const std::optional<QString> signedAmount =
+            ReservationService::signedAmountText(totals.runningTotal, m_edtxcfy->text(), m_edtZKL->cleanText()))
+        m_edtQDJE->setText(*signedAmount);
+    recomputeUnpaid();
+}
+
+void TFrmYudingOrder::reloadLines(ReservationService::LinesSql which) {
+    service().loadLines(which, m_orderNoValue);
+    fitColumns(m_dbgrd2);
+}
+
+void TFrmYudingOrder::btn5Click() {
+    if (!m_context.prompter.question(this, DeleteQuestion))
+        return;
+    checkConnectionOrAsk(m_context, this);
+    ReservationService reservations = service();
+    const Status deleted = reservations.deleteReservation(m_orderNoValue);
+    if (!deleted) {
+        m_context.prompter.message(this, deleted.message());
+        return;
+    }
+    runSearch();
+}
+
+void TFrmYudingOrder::btn3Click() {
+    ExportGridToExcel(m_context, m_dbgrd1, u"全部预定定单"_s, u"定单明细"_s);
+}
+
+void TFrmYudingOrder::btn9Click() {
+    ExportGridToExcel(m_context, m_dbgrd2, u"预定服务明细"_s, u"定单号"_s + m_orderNo + u"-服务明细"_s);
+}
+
+void TFrmYudingOrder::btnokClick() {
+    ReservationService::Confirmation confirmation;
+    confirmation.orderNo = m_orderNo;
+    confirmation.groom = m_edtxl->text();
+    confirmation.bride = m_edtxn->text();
+    confirmation.weddingDate = m_dtphlrq->date();
+    confirmation.ceremonyTime = m_ceremonyTime;
+    confirmation.boxes = boxes();
+    if (const Status refused = ReservationService::checkConfirmation(confirmation); !refused) {
+        m_context.prompter.message(this, refused.message());
+        return;
+    }
+    checkConnectionOrAsk(m_context, this);
+    const Result<ReservationService::ConfirmOutcome> outcome = service().confirm(confirmation);
+    if (!outcome) {
+        m_context.prompter.message(this, outcome.message());
+        return;
+    }
+    if (!outcome->confirmed) {
+        m_context.prompter.message(this, outcome->hostConflict);
+        // The list is refreshed and the order stays open, so the host can be changed and the
+        // order confirmed again with the deposit still typed in.
+        const QString orderNo = m_orderNo;
+        const qint64 orderNoValue = m_orderNoValue;
+        runSearch();
+        m_orderNo = orderNo;
+        m_orderNoValue = orderNoValue;
+        reloadLines(ReservationService::LinesSql::Browse);
+        return;
+    }
+    m_context.prompter.message(this, ReservationService::Confirmed);
+    m_edtYFJE->setValue(0);
+    m_edtSQR->clear();
+    accept();
+}
+
+void TFrmYudingOrder::recomputeUnpaid() {
+    // A half-typed amount is left alone until it reads as a number.
+    if (const std::optional<QString> unpaid = ReservationService::unpaidText(m_edtQDJE->text(), m_edtYFJE->cleanText()))
+        m_edtWFJE->setText(*unpaid);
+}
+
+void TFrmYudingOrder::edtYFJEChange() {
+    recomputeUnpaid();
+}
+
+void TFrmYudingOrder::edtQDJEChange() {
+    recomputeUnpaid();
+}
+
+void TFrmYudingOrder::edtQDJEExit() {
+    recomputeUnpaid();
+}
+
+bool TFrmYudingOrder::eventFilter(QObject *watched, QEvent *event) {
+    // Enter on the orders grid opens the order, as a double-click does.
+    if (watched == m_dbgrd1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            dbgrd1DblClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

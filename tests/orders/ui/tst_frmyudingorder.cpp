@@ -1,0 +1,484 @@
+#include "UiContext.h"
+#include "Workbook.h"
+
+#include "app/TIniFile32.h"
+#include "catalogue/HostScheduleCheck.h"
+#include "data/Query.h"
+#include "data/RowEditor.h"
+#include "orders/ReservationService.h"
+#include "orders/ui/TFrmYudingOrder.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Shop = u"01"_s;
+const QDate Wedding(2026, 10, 1);
+const QString Host = u"王刚"_s;
+
+// Records what the save dialog proposed.
+class RecordingPrompter : public ScriptedPrompter {
+public:
+    QStringList proposed;
+
+    QString saveFileName(QWidget *parent, const QString &title, const QString &proposedName,
+                         const QString &filter) override {
+        proposed << proposedName;
+        return ScriptedPrompter::saveFileName(parent, title, proposedName, filter);
+    }
+};
+
+// Counts its showings instead of blocking the test.
+class StubSettings : public QDialog {
+public:
+    int shown = 0;
+    int exec() override {
+        ++shown;
+        return QDialog::Rejected;
+    }
+};
+
+struct Fixture {
+    UiContext ui;
+    RecordingPrompter prompter;
+    AppContext context{ui.state, ui.database.db(), prompter, ui.desktop, ui.clock, [] {}};
+
+    TDataModule1 &db() { return ui.database.db(); }
+    QString path(const QString &relative) const { return ui.state.path(relative); }
+};
+
+QString value(TDataModule1 &db, const QString &sql) {
+    Query query(db, sql);
+    if (!query.exec() || !query.first())
+        return u"<none>"_s;
+    return Query::textOf(query.rows().first().value(0));
+}
+
+void addOrder(TDataModule1 &db, qint64 orderNo, const QString &shop, const QString &groom, const QString &bride,
+              const QDate &wedding, double signedAmount, int rate) {
+    const Status posted = RowEditor::append(db, u"dingdanbiao"_s)
+                              .set(u"定单号"_s, orderNo)
+                              .set(u"门店编号"_s, shop)
+                              .set(u"定单状态"_s, u"预定"_s)
+                              .set(u"新郎"_s, groom)
+                              .set(u"新娘"_s, bride)
+                              .set(u"婚礼日期"_s, wedding)
+                              .set(u"典礼时间"_s, u"10:00:00"_s)
+                              .set(u"签单金额"_s, signedAmount)
+                              .set(u"费用总计"_s, signedAmount)
+                              .set(u"定金"_s, 0)
+                              .set(u"折扣率"_s, rate)
+                              .post();
+    if (!posted)
+        qFatal("order: %s", qPrintable(posted.error().detail));
+}
+
+void addLine(TDataModule1 &db, qint64 orderNo, int lineNo, const QString &category, const QString &detail,
+             const QString &name, double total) {
+    const Status posted = RowEditor::append(db, u"dingdanshujubiao"_s)
+                              .set(u"定单号"_s, orderNo)
+                              .set(u"编号"_s, lineNo)
+                              .set(u"服务分类"_s, category)
+                              .set(u"详细分类"_s, detail)
+                              .set(u"名称"_s, name)
+                              .set(u"数量"_s, 1)
+                              .set(u"签单单价"_s, total)
+                              .set(u"签单总价"_s, total)
+                              .set(u"婚礼日期"_s, Wedding)
+                              .set(u"典礼时间"_s, u"10:00:00"_s)
+                              .set(u"门店编号"_s, Shop)
+                              .post();
+    if (!posted)
+        qFatal("line: %s", qPrintable(posted.error().detail));
+}
+
+void addBooking(TDataModule1 &db, qint64 orderNo, const QString &time, const QString &state, int morning) {
+    const Status posted = RowEditor::append(db, u"zhuchibiao"_s)
+                              .set(u"定单号"_s, orderNo)
+                              .set(u"名称"_s, Host)
+                              .set(u"婚礼日期"_s, Wedding)
+                              .set(u"典礼时间"_s, time)
+                              .set(u"状态"_s, state)
+                              .set(u"上午场数"_s, morning)
+                              .set(u"下午场数"_s, 1 - morning)
+                              .post();
+    if (!posted)
+        qFatal("booking: %s", qPrintable(posted.error().detail));
+}
+
+template <typename T> T *child(QWidget &window, const QString &name) {
+    T *widget = window.findChild<T *>(name);
+    if (!widget)
+        qFatal("no control %s", qPrintable(name));
+    return widget;
+}
+
+QStringList column(QTableView *grid, const QString &name) {
+    QAbstractItemModel *model = grid->model();
+    int col = -1;
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->headerData(c, Qt::Horizontal).toString() == name)
+            col = c;
+    QStringList values;
+    for (int r = 0; col >= 0 && r < model->rowCount(); ++r)
+        values << model->index(r, col).data().toString();
+    return values;
+}
+
+int rowOf(QTableView *grid, const QString &columnName, const QString &text) {
+    return int(column(grid, columnName).indexOf(text));
+}
+
+void clickRow(QTableView *grid, int row, bool twice) {
+    QVERIFY(row >= 0);
+    const QModelIndex index = grid->model()->index(row, 0);
+    grid->scrollTo(index);
+    const QPoint centre = grid->visualRect(index).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
+    // A double-click counts on the row the first click pressed.
+    if (twice)
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre);
+}
+
+} // namespace
+
+class TestFrmYudingOrder : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Fixture> m_f;
+    std::unique_ptr<TFrmYudingOrder> m_window;
+
+    TFrmYudingOrder &window() { return *m_window; }
+    QTableView *orders() { return child<QTableView>(window(), u"dbgrd1"_s); }
+    QTableView *lines() { return child<QTableView>(window(), u"dbgrd2"_s); }
+    QString text(const QString &name) { return child<QLineEdit>(window(), name)->text(); }
+    QPushButton *button(const QString &name) { return child<QPushButton>(window(), name); }
+    QSpinBox *deposit() { return child<QSpinBox>(window(), u"edtYFJE"_s); }
+
+    void show(bool admin) {
+        m_f->ui.state.userRole = admin ? u"2"_s : u"0"_s;
+        m_f->ui.state.isAdmin = admin;
+        m_f->ui.state.isOrdinary = !admin;
+        m_window = std::make_unique<TFrmYudingOrder>(m_f->context);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void openOrder(const QString &orderNo) {
+        clickRow(orders(), rowOf(orders(), u"定单号"_s, orderNo), true);
+        QCOMPARE(text(u"edtydddh"_s), orderNo);
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_f = std::make_unique<Fixture>();
+        ZUVA_REQUIRE_DB(m_f->ui.database);
+        // The connection check reads the shop from flag.ini.
+        QVERIFY(TIniFile32(m_f->path(u"flag.ini"_s)).WriteString(u"Shop"_s, u"id"_s, Shop));
+        m_f->ui.state.shopId = Shop;
+        const QString media = m_f->path(u"media"_s);
+        for (const QString &folder : {u"A鲜花/手捧花"_s, u"C场地布置/主题"_s, u"H主持人"_s}) {
+            QVERIFY(QDir().mkpath(media + u'/' + folder));
+            QFile file(media + u'/' + folder + u"/样品￥100.jpg"_s);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(TIniFile32(m_f->path(u"mediaset.ini"_s)).WriteString(u"mediafolder"_s, u"path"_s, media));
+
+        TDataModule1 &db = m_f->db();
+        addOrder(db, 1, Shop, u"张三"_s, u"李四"_s, Wedding, 3600, 90);
+        QVERIFY(RowEditor::append(db, u"dingdanshujubiao"_s).set(u"定单号"_s, 1).set(u"编号"_s, 0).post());
+        addLine(db, 1, 1, u"C场地布置"_s, u"主题"_s, u"森林"_s, 2000);
+        addLine(db, 1, 2, u"A鲜花"_s, u"手捧花"_s, u"玫瑰"_s, 800);
+        addLine(db, 1, 3, u"H主持人"_s, u"H主持人"_s, Host, 1000);
+        addBooking(db, 1, u"10:00:00"_s, u"预定"_s, 0);
+        addOrder(db, 2, u"02"_s, u"王五"_s, u"赵六"_s, Wedding.addDays(-10), 1000, 100);
+        addOrder(db, 3, Shop, u"O'Brien"_s, u"100%真"_s, Wedding.addDays(20), 500, 100);
+        addLine(db, 3, 1, u"A鲜花"_s, u"手捧花"_s, u"百合"_s, 500);
+    }
+    void cleanup() {
+        m_window.reset();
+        m_f.reset();
+    }
+
+    void showsItsControlsToAShopUser() {
+        show(false);
+        QCOMPARE(window().windowTitle(), u"预定定单处理"_s);
+        const QList<std::pair<QString, QString>> captions{{u"btnselect"_s, u"查询"_s},     {u"btn5"_s, u"删除定单"_s},
+                                                          {u"btn3"_s, u"另存为"_s},        {u"btnsc"_s, u"取消服务"_s},
+                                                          {u"btn2"_s, u"增加服务"_s},      {u"btn9"_s, u"另存为"_s},
+                                                          {u"btnok"_s, u"提交生效定单"_s}, {u"btn4"_s, u"关闭"_s}};
+        for (const auto &[name, caption] : captions) {
+            QCOMPARE(button(name)->text(), caption);
+            QVERIFY2(button(name)->isVisible() && button(name)->isEnabled(), qPrintable(name));
+        }
+        for (const QString &name :
+             {u"rbddh"_s, u"edtddh"_s, u"rbxlxm"_s, u"edtxlxm"_s, u"rbxnxm"_s, u"edtxnxm"_s, u"rbhlsj"_s, u"dtphlrqf"_s,
+              u"dtphlrqt"_s, u"dbgrd1"_s, u"dbgrd2"_s, u"edtFYZJ"_s, u"edtQDJE"_s, u"edtYFJE"_s, u"edtWFJE"_s})
+            QVERIFY2(child<QWidget>(window(), name)->isVisible(), qPrintable(name));
+        for (const QString &name :
+             {u"rballorder"_s, u"rbshopid"_s, u"cbbddzt"_s, u"cbbfdbh"_s, u"edtZKL"_s, u"edtSQR"_s, u"edtxcfy"_s,
+              u"edtxl"_s, u"edtxn"_s, u"dtphlrq"_s, u"dtpfkrq"_s, u"dtpqdrq"_s, u"edtydddh"_s})
+            QVERIFY2(!child<QWidget>(window(), name)->isVisible(), qPrintable(name));
+        QVERIFY(child<QLineEdit>(window(), u"edtFYZJ"_s)->isReadOnly());
+        QVERIFY(child<QLineEdit>(window(), u"edtWFJE"_s)->isReadOnly());
+        QCOMPARE(child<QSpinBox>(window(), u"edtddh"_s)->minimum(), 1);
+        QCOMPARE(child<QSpinBox>(window(), u"edtddh"_s)->maximum(), 32767);
+        QCOMPARE(deposit()->maximum(), 999999);
+        QCOMPARE(deposit()->singleStep(), 100);
+        QCOMPARE(child<QSpinBox>(window(), u"edtZKL"_s)->value(), 100);
+        QCOMPARE(child<QComboBox>(window(), u"cbbddzt"_s)->currentText(), u"预定"_s);
+        QComboBox *shop = child<QComboBox>(window(), u"cbbfdbh"_s);
+        QCOMPARE(shop->currentText(), Shop);
+        QVERIFY(!shop->isEnabled());
+        QCOMPARE(child<QDateEdit>(window(), u"dtphlrqf"_s)->date(), m_f->ui.clock.today());
+        QVERIFY(child<QRadioButton>(window(), u"rbshopid"_s)->isChecked());
+        // The shop's reservations only, by wedding date.
+        QCOMPARE(column(orders(), u"定单号"_s), (QStringList{u"1"_s, u"3"_s}));
+        QCOMPARE(lines()->model()->rowCount(), 0);
+    }
+
+    void anAdministratorSeesEveryShop() {
+        show(true);
+        QRadioButton *all = child<QRadioButton>(window(), u"rballorder"_s);
+        QVERIFY(all->isVisible());
+        QVERIFY(all->isChecked());
+        QCOMPARE(column(orders(), u"定单号"_s), (QStringList{u"2"_s, u"1"_s, u"3"_s}));
+    }
+
+    void searchesByTypedNames_data() {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("groom") << u"rbxlxm"_s << u"edtxlxm"_s << u"张"_s << QStringList{u"1"_s};
+        QTest::newRow("quote") << u"rbxlxm"_s << u"edtxlxm"_s << u"O'Br"_s << QStringList{u"3"_s};
+        QTest::newRow("percent") << u"rbxnxm"_s << u"edtxnxm"_s << u"%"_s << QStringList{u"3"_s};
+        QTest::newRow("sql") << u"rbxnxm"_s << u"edtxnxm"_s << u"' or ''='"_s << QStringList();
+        QTest::newRow("other shop") << u"rbxlxm"_s << u"edtxlxm"_s << u"王五"_s << QStringList();
+    }
+    void searchesByTypedNames() {
+        QFETCH(QString, radio);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, expected);
+
+        show(false);
+        openOrder(u"1"_s);
+        child<QRadioButton>(window(), radio)->setChecked(true);
+        child<QLineEdit>(window(), field)->setText(typed);
+        button(u"btnselect"_s)->click();
+        QCOMPARE(column(orders(), u"定单号"_s), expected);
+        QCOMPARE(lines()->model()->rowCount(), 0);
+        QCOMPARE(window().currentOrderNo(), 0);
+        QCOMPARE(value(m_f->db(), u"select count(*) from dingdanbiao"_s), u"3"_s);
+    }
+
+    void openingAnOrderFillsTheBoxes() {
+        show(false);
+        openOrder(u"1"_s);
+        QCOMPARE(column(lines(), u"名称"_s), (QStringList{u"森林"_s, u"玫瑰"_s, Host}));
+        QCOMPARE(text(u"edtFYZJ"_s), u"3800"_s);
+        QCOMPARE(text(u"edtxcfy"_s), u"2000"_s);
+        QCOMPARE(text(u"edtQDJE"_s), u"3600"_s);
+        QCOMPARE(deposit()->value(), 0);
+        QCOMPARE(text(u"edtWFJE"_s), u"3600"_s);
+        QCOMPARE(child<QSpinBox>(window(), u"edtZKL"_s)->value(), 90);
+        QCOMPARE(text(u"edtxl"_s), u"张三"_s);
+        QCOMPARE(text(u"edtxn"_s), u"李四"_s);
+        QCOMPARE(child<QDateEdit>(window(), u"dtphlrq"_s)->date(), Wedding);
+
+        // The unpaid amount follows the deposit and the signed amount; a half-typed amount is left alone.
+        deposit()->setValue(1000);
+        QCOMPARE(text(u"edtWFJE"_s), u"2600"_s);
+        child<QLineEdit>(window(), u"edtQDJE"_s)->setText(u"3500"_s);
+        QCOMPARE(text(u"edtWFJE"_s), u"2500"_s);
+        child<QLineEdit>(window(), u"edtQDJE"_s)->setText(u"35.0."_s);
+        QCOMPARE(text(u"edtWFJE"_s), u"2500"_s);
+
+        // The search re-selects the row opened last.
+        button(u"btnselect"_s)->click();
+        QCOMPARE(orders()->selectionModel()->selectedRows().value(0).row(), 0);
+    }
+
+    void cancellingAVenueLine() {
+        show(false);
+        // Nothing is open yet: nothing changes.
+        button(u"btnsc"_s)->click();
+        QCOMPARE(value(m_f->db(), u"select count(*) from dingdanshujubiao where 定单号=1"_s), u"4"_s);
+
+        openOrder(u"1"_s);
+        clickRow(lines(), rowOf(lines(), u"名称"_s, u"森林"_s), false);
+        button(u"btnsc"_s)->click();
+        QVERIFY2(m_f->prompter.messages.isEmpty(), qPrintable(m_f->prompter.messages.join(u'|')));
+        // 3600 − 2000 × 90 / 100
+        QCOMPARE(text(u"edtQDJE"_s), u"1800"_s);
+        QCOMPARE(text(u"edtFYZJ"_s), u"1800"_s);
+        QCOMPARE(text(u"edtxcfy"_s), u"0"_s);
+        QCOMPARE(text(u"edtWFJE"_s), u"1800"_s);
+        QCOMPARE(column(lines(), u"名称"_s), (QStringList{u"玫瑰"_s, Host}));
+        QCOMPARE(value(m_f->db(), u"select 签单金额 from dingdanbiao where 定单号=1"_s), u"1800"_s);
+        // The cancelled line is no longer selected: pressing again changes nothing.
+        button(u"btnsc"_s)->click();
+        QCOMPARE(lines()->model()->rowCount(), 2);
+        QCOMPARE(text(u"edtQDJE"_s), u"1800"_s);
+    }
+
+    void deletingAReservationAsksFirst() {
+        show(false);
+        openOrder(u"3"_s);
+        m_f->prompter.answers.enqueue(false);
+        button(u"btn5"_s)->click();
+        QCOMPARE(m_f->prompter.messages, QStringList{u"确认要执行删除预定定单操作么？"_s});
+        QCOMPARE(value(m_f->db(), u"select count(*) from dingdanbiao where 定单号=3"_s), u"1"_s);
+
+        m_f->prompter.answers.enqueue(true);
+        button(u"btn5"_s)->click();
+        QCOMPARE(value(m_f->db(), u"select count(*) from dingdanbiao where 定单号=3"_s), u"0"_s);
+        QCOMPARE(value(m_f->db(), u"select count(*) from dingdanshujubiao where 定单号=3"_s), u"0"_s);
+        QCOMPARE(column(orders(), u"定单号"_s), QStringList{u"1"_s});
+        QCOMPARE(lines()->model()->rowCount(), 0);
+    }
+
+    void confirmingMakesTheOrderEffective() {
+        show(false);
+        deposit()->setValue(1000);
+        button(u"btnok"_s)->click();
+        QCOMPARE(m_f->prompter.messages.takeLast(), ReservationService::NoOrderOpen);
+
+        openOrder(u"1"_s);
+        button(u"btnok"_s)->click();
+        QCOMPARE(m_f->prompter.messages.takeLast(), ReservationService::NoDeposit);
+        QCOMPARE(value(m_f->db(), u"select count(*) from huankuanbiao"_s), u"0"_s);
+
+        deposit()->setValue(2000);
+        button(u"btnok"_s)->click();
+        QCOMPARE(m_f->prompter.messages.takeLast(), ReservationService::Confirmed);
+        QVERIFY(!window().isVisible());
+        QCOMPARE(window().result(), int(QDialog::Accepted));
+        QCOMPARE(deposit()->value(), 0);
+        TDataModule1 &db = m_f->db();
+        QCOMPARE(value(db, u"select 定单状态 || 状态 from dingdanbiao where 定单号=1"_s), u"生效未查看"_s);
+        QCOMPARE(value(db, u"select 定金 from dingdanbiao where 定单号=1"_s), u"2000"_s);
+        QCOMPARE(value(db, u"select 交款类型 || 状态 from huankuanbiao where 定单号=1"_s), u"定金未结款"_s);
+        QCOMPARE(value(db, u"select 交款金额 from huankuanbiao where 定单号=1"_s), u"2000"_s);
+        QCOMPARE(value(db, u"select 化妆合同 || 摄像合同 || 摄影合同 || 婚车合同 || 其他合同 || 婚庆合同 "
+                           "from hetongbiao where 定单号=1"_s),
+                 u"未签未签未签未签未签未签"_s);
+        QCOMPARE(value(db, u"select 状态 from zhuchibiao where 定单号=1"_s), u"生效"_s);
+        QCOMPARE(value(db, u"select 上午场数 from zhuchibiao where 定单号=1"_s), u"1"_s);
+    }
+
+    void aFullHostKeepsTheOrderOpen() {
+        for (const QString &time : {u"08:00:00"_s, u"09:00:00"_s, u"11:00:00"_s})
+            addBooking(m_f->db(), 50, time, u"生效"_s, 1);
+        show(false);
+        openOrder(u"1"_s);
+        deposit()->setValue(2000);
+        button(u"btnok"_s)->click();
+        QCOMPARE(m_f->prompter.messages.takeLast(), HostScheduleCheck::MorningFull);
+        QVERIFY(window().isVisible());
+        QCOMPARE(value(m_f->db(), u"select 定单状态 from dingdanbiao where 定单号=1"_s), u"预定"_s);
+        QCOMPARE(window().currentOrderNo(), 1);
+        QCOMPARE(lines()->model()->rowCount(), 3);
+
+        // Without the host the order goes through, deposit still in its box.
+        clickRow(lines(), rowOf(lines(), u"名称"_s, Host), false);
+        button(u"btnsc"_s)->click();
+        QCOMPARE(deposit()->value(), 2000);
+        button(u"btnok"_s)->click();
+        QCOMPARE(m_f->prompter.messages.takeLast(), ReservationService::Confirmed);
+        QCOMPARE(value(m_f->db(), u"select 定单状态 from dingdanbiao where 定单号=1"_s), u"生效"_s);
+        QCOMPARE(value(m_f->db(), u"select 签单金额 from huankuanbiao where 定单号=1"_s), u"2600"_s);
+        QCOMPARE(value(m_f->db(), u"select count(*) from zhuchibiao where 定单号=1"_s), u"0"_s);
+    }
+
+    void servicesComeFromTheCatalogue() {
+        StubSettings settings;
+        QList<CatalogueRequest> requests;
+        show(false);
+        window().setSettingsWindow(&settings);
+        window().setCatalogueOpener([&](const CatalogueRequest &request) {
+            requests << request;
+            // The catalogue adds a flower line of 1000 and reports the order's new totals.
+            if (request.mode == CatalogueMode::AddToReservation) {
+                CatalogueResult totals;
+                totals.runningTotal = u"4800"_s;
+                totals.venueTotal = 2000;
+                window().catalogueTotalsChanged(totals);
+            }
+        });
+
+        button(u"btn2"_s)->click();
+        QCOMPARE(m_f->prompter.messages.takeLast(), TFrmYudingOrder::NoOrderForServices);
+        QVERIFY(requests.isEmpty());
+
+        openOrder(u"1"_s);
+        deposit()->setValue(500);
+        button(u"btn2"_s)->click();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().mode, CatalogueMode::AddToReservation);
+        QCOMPARE(requests.first().orderNo, 1);
+        QCOMPARE(requests.first().runningTotal, u"3800"_s);
+        QCOMPARE(requests.first().weddingDate, Wedding);
+        QCOMPARE(requests.first().ceremonyTime, QTime(10, 0));
+        // 4800 − 2000 × (100 − 90) / 100, less the deposit.
+        QCOMPARE(text(u"edtFYZJ"_s), u"4800"_s);
+        QCOMPARE(text(u"edtQDJE"_s), u"4600"_s);
+        QCOMPARE(text(u"edtWFJE"_s), u"4100"_s);
+
+        // A line double-clicked is replaced; the catalogue opens on the line's category.
+        clickRow(lines(), rowOf(lines(), u"名称"_s, u"森林"_s), true);
+        QCOMPARE(requests.size(), 2);
+        const CatalogueRequest replace = requests.last();
+        QCOMPARE(replace.mode, CatalogueMode::ReplaceReservationLine);
+        QCOMPARE(replace.orderNo, 1);
+        QCOMPARE(replace.replacedLine.category, u"C场地布置"_s);
+        QCOMPARE(replace.replacedLine.detail, u"主题"_s);
+        QCOMPARE(replace.replacedLine.name, u"森林"_s);
+        QCOMPARE(replace.preselectNode, 2); // A鲜花, 手捧花, C场地布置
+        QCOMPARE(replace.weddingDate, Wedding);
+
+        // An unusable media folder sends the user to the settings.
+        QVERIFY(
+            TIniFile32(m_f->path(u"mediaset.ini"_s)).WriteString(u"mediafolder"_s, u"path"_s, m_f->path(u"none"_s)));
+        button(u"btn2"_s)->click();
+        QCOMPARE(m_f->prompter.messages.takeLast(), TFrmYudingOrder::MediaFolderUnusable);
+        QCOMPARE(settings.shown, 1);
+        QCOMPARE(requests.size(), 2);
+    }
+
+    void exportsCarryTheirTitlesAndNames() {
+        show(false);
+        openOrder(u"1"_s);
+        const QString ordersFile = m_f->path(u"orders.xlsx"_s);
+        const QString linesFile = m_f->path(u"lines.xlsx"_s);
+        m_f->prompter.files.enqueue(ordersFile);
+        m_f->prompter.files.enqueue(linesFile);
+        button(u"btn3"_s)->click();
+        button(u"btn9"_s)->click();
+        QCOMPARE(m_f->prompter.proposed, (QStringList{u"定单明细.xlsx"_s, u"定单号1-服务明细.xlsx"_s}));
+
+        const Workbook ordersBook(ordersFile);
+        QVERIFY2(ordersBook.isValid(), qPrintable(ordersBook.error()));
+        QCOMPARE(ordersBook.sheetName(), u"全部预定定单"_s);
+        QCOMPARE(ordersBook.text(1, 3), u"全部预定定单"_s);
+        QCOMPARE(ordersBook.lastRow(), 5); // titles in row 3, the two reservations below
+        const Workbook linesBook(linesFile);
+        QVERIFY2(linesBook.isValid(), qPrintable(linesBook.error()));
+        QCOMPARE(linesBook.sheetName(), u"预定服务明细"_s);
+        QCOMPARE(linesBook.lastRow(), 6);
+        QCOMPARE(m_f->ui.desktop.opened, (QStringList{ordersFile, linesFile}));
+    }
+};
+
+QTEST_MAIN(TestFrmYudingOrder)
+#include "tst_frmyudingorder.moc"
