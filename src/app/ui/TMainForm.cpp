@@ -11,6 +11,7 @@
 #include "data/DatabaseLocation.h"
 #include "data/Log.h"
 #include "data/TDataModule1.h"
+#include "orders/ui/TFrmYudingOrder.h"
 #include "widgets/AppContext.h"
 #include "widgets/Prompter.h"
 
@@ -50,6 +51,7 @@ TMainForm::TMainForm(AppContext &context, QWidget *parent) : QMainWindow(parent)
     m_background->installEventFilter(this);
     setCentralWidget(m_background);
 
+    m_yuding = std::make_unique<TFrmYudingOrder>(m_context, this);
     buildMenu();
     buildButtons(m_background);
     buildStatusBar();
@@ -85,7 +87,7 @@ void TMainForm::buildMenu()
 
     QMenu *orders = bar->addMenu(u"定单管理"_s);
     orders->setObjectName(u"menu2"_s);
-    addCommand(orders, u"menuyddgl"_s, u"预定单管理"_s);
+    connect(addCommand(orders, u"menuyddgl"_s, u"预定单管理"_s), &QAction::triggered, this, &TMainForm::menuyddglClick);
     addCommand(orders, u"menusxdgl"_s, u"生效单管理"_s);
     addCommand(orders, u"menuyjgl"_s, u"佣金管理"_s);
     addCommand(orders, u"menuszzl"_s, u"收支明细"_s);
@@ -356,6 +358,14 @@ void TMainForm::menuwpfllrClick()
         return;
     }
     // The service information window opens here once it exists.
+}
+
+void TMainForm::menuyddglClick()
+{
+    if (!m_settings)
+        m_settings = std::make_unique<TFrmMsgset>(m_context, this);
+    m_yuding->setSettingsWindow(m_settings.get());
+    m_yuding->exec();
 }
 
 void TMainForm::showSettings()

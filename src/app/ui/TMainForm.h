@@ -17,6 +17,7 @@ class QPushButton;
 class QSystemTrayIcon;
 class QTimer;
 class TFrmMsgset;
+class TFrmYudingOrder;
 
 // The program's home: background picture, three large buttons, the menu enabled by the user's
 // rights, the status bar with user, clock and the database in use, and the tray icon. Its first
@@ -37,6 +38,9 @@ public:
     // The catalogue command (服务展示) and the service information command (所需物品录入).
     void menu1Click();
     void menuwpfllrClick();
+    // 预定单管理: the reservation window, shown modally.
+    void menuyddglClick();
+    TFrmYudingOrder *reservationWindow() const { return m_yuding.get(); }
     void Timer1Timer();
 
     // While this window (the order entry window) shows, the main window can be neither
@@ -87,6 +91,7 @@ private:
     QAction *m_N3 = nullptr;
     QPointer<QWidget> m_orderEntryWindow;
     std::unique_ptr<TFrmMsgset> m_settings;
+    std::unique_ptr<TFrmYudingOrder> m_yuding;
     MsgSetSwitches m_reminders;
     bool m_startupQueued = false;
     bool m_revertingState = false;

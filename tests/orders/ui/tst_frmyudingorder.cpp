@@ -1,13 +1,16 @@
+#include "ModalDriver.h"
 #include "UiContext.h"
 #include "Workbook.h"
 
 #include "app/TIniFile32.h"
+#include "app/ui/TMainForm.h"
 #include "catalogue/HostScheduleCheck.h"
 #include "data/Query.h"
 #include "data/RowEditor.h"
 #include "orders/ReservationService.h"
 #include "orders/ui/TFrmYudingOrder.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -206,6 +209,22 @@ private Q_SLOTS:
     void cleanup() {
         m_window.reset();
         m_f.reset();
+    }
+
+    void theMainWindowShowsItFromItsLargeButton() {
+        TMainForm form(m_f->context);
+        TFrmYudingOrder *shown = nullptr;
+        onNextModal<TFrmYudingOrder>(this, [&](TFrmYudingOrder *window) {
+            shown = window;
+            window->reject();
+        });
+        child<QPushButton>(form, u"spbtnyygl"_s)->click();
+        QVERIFY(shown);
+        QCOMPARE(shown, form.reservationWindow());
+        // The same window every time.
+        onNextModal<TFrmYudingOrder>(this, [](TFrmYudingOrder *window) { window->reject(); });
+        form.command(u"menuyddgl"_s)->trigger();
+        QCOMPARE(form.findChildren<TFrmYudingOrder *>().size(), 1);
     }
 
     void showsItsControlsToAShopUser() {
