@@ -16,8 +16,12 @@ ListedFileFilter::ListedFileFilter(QFileSystemModel *source, QObject *parent)
 
 QModelIndex ListedFileFilter::setFolder(const QString &folder)
 {
-    m_folder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    m_folder = folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     const QModelIndex sourceRoot = m_source->setRootPath(m_folder);
+    if (m_folder.isEmpty()) {
+        invalidateFilter();
+        return {};
+    }
     invalidateFilter();
     return mapFromSource(sourceRoot);
 }

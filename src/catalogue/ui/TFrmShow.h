@@ -1,0 +1,187 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+struct AppContext;
+class ListedFileFilter;
+class QAction;
+class QButtonGroup;
+class QDateEdit;
+class QFileIconProvider;
+class QFileSystemModel;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QModelIndex;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QStandardItemModel;
+class QTableView;
+class QTimeEdit;
+class QToolButton;
+class QTreeView;
+class ThumbnailLoader;
+class ThumbnailModel;
+
+// "服务展示": the catalogue a couple looks at in the shop. The category tree on the left is the
+// media folder's folder tree; the right-hand pane shows the pictures of the chosen category as
+// thumbnails and its other files (videos) in a file list below them. Clicking a category, a
+// picture or a file fills the selection box (service name, unit price, quantity, remark); the
+// lower part puts the selection into an order. The window is made once and shown many times;
+// every showing checks the media folder and rebuilds the tree.
+class TFrmShow : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TFrmShow(AppContext &context, QWidget *parent = nullptr);
+    ~TFrmShow() override;
+
+    // The show-time steps, run on every showing: checks the media folder (showing the settings
+    // window once when it is missing or empty), sizes the window to the screen's work area,
+    // fills the tree, runs the mode preparation and selects the first (or the preselected)
+    // category. Returns false when the window stays disabled.
+    bool FormShow();
+
+    // Runs once the tree is filled, before the window is enabled again; the ordering logic
+    // prepares the catalogue mode here in its own transaction. Returning false stops the
+    // showing and leaves the window disabled.
+    void setModePreparation(std::function<bool()> step) { m_modePreparation = std::move(step); }
+    // The tree node, in tree order, selected once the window is prepared (0 unless set).
+    void setNodeToPreselect(int treeIndex) { m_nodeToPreselect = treeIndex; }
+    // The settings window shown when the media folder is missing; without one the window makes
+    // its own. Give it the program's shared settings window so its switches stay as set.
+    void setSettingsWindow(QDialog *window) { m_sharedSettings = window; }
+
+    // Category tree.
+    QStringList nodeTextsInTreeOrder() const;
+    int lastNodeIndexWithText(const QString &text) const;
+    // Selects the node at `treeIndex` (tree order) and shows that category; false when there is none.
+    bool selectNode(int treeIndex);
+
+    // The selection, as the order line takes it.
+    QString nodeText() const;        // the selected category's text (详细分类)
+    QStringList nodeTexts() const;   // the texts from the top node down to the selected one
+    QString nodePath() const;        // the same joined with "\"
+    QString parentText() const;      // the parent node's text, the node's own at the top (服务分类)
+    bool isHostService() const;      // the node path holds "主持人"
+    QString selectedFile() const { return m_selectedFile; } // full path; empty right after a category click
+    int selectedIndex() const { return m_selectedIndex; }
+    QString serviceName() const;
+    QString priceText() const;
+    int quantity() const;
+    QString remark() const;
+    QString mediaFolder() const { return m_mediaFolder; } // without a trailing separator
+
+    // The controls the ordering part works with.
+    QTreeView *TreeView1() const { return m_TreeView1; }
+    QLineEdit *EdtFilename() const { return m_EdtFilename; }
+    QLineEdit *EdtFileprice() const { return m_EdtFileprice; }
+    QSpinBox *edtfilecount() const { return m_edtfilecount; }
+    QPlainTextEdit *MemoFile() const { return m_MemoFile; }
+    QGroupBox *grp1() const { return m_grp1; }
+    QTableView *dbgrd1() const { return m_dbgrd1; }
+    QPushButton *BtnOrder() const { return m_BtnOrder; }
+    QPushButton *btnsc() const { return m_btnsc; }
+    QPushButton *btntxdd() const { return m_btntxdd; }
+    QPushButton *btnyddd() const { return m_btnyddd; }
+    QPushButton *btnsxdgl() const { return m_btnsxdgl; }
+    QPushButton *btn1() const { return m_btn1; }
+    QAction *N1() const { return m_N1; }
+    QLineEdit *edtorderid() const { return m_edtorderid; }
+    QLineEdit *edtfyzj() const { return m_edtfyzj; }
+    QLineEdit *edtqdje() const { return m_edtqdje; }
+    QDateEdit *dtp1() const { return m_dtp1; }
+    QTimeEdit *dtpDLSJ() const { return m_dtpDLSJ; }
+
+    // Handlers.
+    void TreeView1Click();
+    void ImageEnMView1ImageSelect(int index);
+    void ImageEnMView1DblClick();
+    void ShellListView1Click(const QModelIndex &index);
+    void ShellListView1DblClick(const QModelIndex &index);
+
+    static const QString MediaFolderMissingMessage;
+    static const QString MediaFolderUnusableMessage;
+
+protected:
+    // The mode-specific preparation step (see setModePreparation).
+    virtual bool prepareMode();
+
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildControls();
+    QWidget *buildRightPane();
+    QWidget *buildLowerPart();
+    void setFileListStyle(int style);
+    void sharePane(int panes);
+    void fitToWorkArea();
+    void showSettings();
+    void clearCatalogue();
+    void clearCategory();
+    void showNote(const QString &note);
+    void showLoadProgress();
+    void onThumbnailReady(const QString &path, const QImage &image);
+    void onThumbnailsFinished();
+    QModelIndex currentNode() const;
+
+    AppContext &m_context;
+    QString m_mediaFolder;
+    QString m_selectedFile;
+    int m_selectedIndex = -1;
+    int m_nodeToPreselect = 0;
+    bool m_selecting = false; // set while the window itself moves a selection
+    bool m_revertingState = false;
+    std::function<bool()> m_modePreparation;
+    QPointer<QDialog> m_sharedSettings;
+    std::unique_ptr<QDialog> m_ownSettings;
+
+    std::unique_ptr<QFileIconProvider> m_iconProvider;
+    QStandardItemModel *m_tree;
+    ThumbnailModel *m_thumbnails;
+    ThumbnailLoader *m_loader;
+    QFileSystemModel *m_files;
+    ListedFileFilter *m_listed;
+    int m_thumbnailsTotal = 0;
+
+    QTreeView *m_TreeView1 = nullptr;
+    QWidget *m_rightPane = nullptr;
+    QListView *m_ImageEnMView1 = nullptr;
+    QMenu *m_PopupMenu1 = nullptr;
+    QAction *m_N1 = nullptr;
+    QWidget *m_panelvideo = nullptr;
+    QListView *m_ShellListView1 = nullptr;
+    QButtonGroup *m_viewStyles = nullptr;
+    QToolButton *m_btnLargeIcons = nullptr;
+    QToolButton *m_btnSmallIcons = nullptr;
+    QToolButton *m_btnList = nullptr;
+    QToolButton *m_btnReport = nullptr;
+    QGroupBox *m_GroupBox1 = nullptr;
+    QLineEdit *m_EdtFilename = nullptr;
+    QLineEdit *m_EdtFileprice = nullptr;
+    QSpinBox *m_edtfilecount = nullptr;
+    QPlainTextEdit *m_MemoFile = nullptr;
+    QGroupBox *m_grp1 = nullptr;
+    QTableView *m_dbgrd1 = nullptr;
+    QPushButton *m_BtnOrder = nullptr;
+    QPushButton *m_btnsc = nullptr;
+    QPushButton *m_btntxdd = nullptr;
+    QPushButton *m_btnyddd = nullptr;
+    QPushButton *m_btnsxdgl = nullptr;
+    QPushButton *m_btn1 = nullptr;
+    QLineEdit *m_edtorderid = nullptr;
+    QLineEdit *m_edtfyzj = nullptr;
+    QLineEdit *m_edtqdje = nullptr;
+    QDateEdit *m_dtp1 = nullptr;
+    QTimeEdit *m_dtpDLSJ = nullptr;
+    QLabel *m_lblStatus = nullptr;
+};
