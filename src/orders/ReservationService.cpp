@@ -29,14 +29,13 @@ const QString OrderColumns =
     u"select 婚礼日期,典礼时间,新郎,新郎电话,新娘,新娘电话,定单日期,签单金额,定金,门店编号,定单号,定单状态,状态 "
     "from dingdanbiao where "_s;
 
-Error failure(const QString &message, const QString &detail) {
+Error failure(const QString &message, const QString &detail)
+{
     qCWarning(lcReservations).noquote() << detail;
     return Error{message, detail};
 }
 
-bool isVenueCategory(const QString &category) {
-    return category.left(1).toLower() == "c"_L1;
-}
+bool isVenueCategory(const QString &category) { return category.left(1).toLower() == "c"_L1; }
 
 } // namespace
 
@@ -62,17 +61,16 @@ ReservationService::ReservationService(TDataModule1 &db, QString shopId, bool is
     : m_db(db)
     , m_shopId(std::move(shopId))
     , m_isAdmin(isAdmin)
-    , m_clock(clock) {}
-
-SharedDataset *ReservationService::ordersDataset() {
-    return m_db.dataset(ordersDatasetName());
+    , m_clock(clock)
+{
 }
 
-SharedDataset *ReservationService::linesDataset() {
-    return m_db.dataset(linesDatasetName());
-}
+SharedDataset *ReservationService::ordersDataset() { return m_db.dataset(ordersDatasetName()); }
 
-Result<QStringList> ReservationService::shops() {
+SharedDataset *ReservationService::linesDataset() { return m_db.dataset(linesDatasetName()); }
+
+Result<QStringList> ReservationService::shops()
+{
     Query query(m_db, u"select 门店编号  from fendianbiao  order by 门店编号"_s);
     if (!query.exec())
         return failure(Failed, query.errorText());
@@ -82,7 +80,8 @@ Result<QStringList> ReservationService::shops() {
     return numbers;
 }
 
-ReservationService::Criterion ReservationService::effectiveCriterion(Criterion wanted) const {
+ReservationService::Criterion ReservationService::effectiveCriterion(Criterion wanted) const
+{
     if (!m_isAdmin && wanted == Criterion::AllReservations)
         return Criterion::Shop;
     if (m_isAdmin && wanted == Criterion::Shop)
@@ -90,8 +89,8 @@ ReservationService::Criterion ReservationService::effectiveCriterion(Criterion w
     return wanted;
 }
 
-std::pair<QString, QList<std::pair<QString, QVariant>>>
-ReservationService::searchStatement(const Search &search) const {
+std::pair<QString, QList<std::pair<QString, QVariant>>> ReservationService::searchStatement(const Search &search) const
+{
     QStringList conditions;
     QList<std::pair<QString, QVariant>> bindings;
     switch (effectiveCriterion(search.criterion)) {
@@ -125,7 +124,8 @@ ReservationService::searchStatement(const Search &search) const {
     return {OrderColumns + conditions.join(u" and "_s) + u" order by 婚礼日期, 定单号"_s, bindings};
 }
 
-Status ReservationService::search(const Search &search) {
+Status ReservationService::search(const Search &search)
+{
     const auto [sql, bindings] = searchStatement(search);
     const bool found = ordersDataset()->open(sql, bindings);
     // The lines grid follows the current order, and a search leaves no order open.
@@ -135,7 +135,8 @@ Status ReservationService::search(const Search &search) {
     return {};
 }
 
-QString ReservationService::linesSql(LinesSql which) {
+QString ReservationService::linesSql(LinesSql which)
+{
     switch (which) {
     case LinesSql::Browse:
         return u"select 定单号,服务分类,详细分类,名称,数量,签单单价,签单总价,门店编号,编号,备注 from dingdanshujubiao "
@@ -150,24 +151,27 @@ QString ReservationService::linesSql(LinesSql which) {
            "from dingdanshujubiao where 定单号=:orderNo and 编号>0 order by 编号"_s;
 }
 
-bool ReservationService::loadLines(LinesSql which, qint64 orderNo) {
+bool ReservationService::loadLines(LinesSql which, qint64 orderNo)
+{
     return linesDataset()->open(linesSql(which), {{u"orderNo"_s, orderNo}});
 }
 
-Result<std::pair<double, double>> ReservationService::sums(qint64 orderNo) {
+Result<std::pair<double, double>> ReservationService::sums(qint64 orderNo)
+{
     Query running(m_db, u"select sum(签单总价) as fyzj from dingdanshujubiao where 定单号=:orderNo"_s);
     running.bind(u"orderNo"_s, orderNo);
     if (!running.exec() || !running.first())
         return failure(Failed, running.errorText());
-    Query venue(m_db, u"select sum(签单总价)  as xcfy  from dingdanshujubiao where 定单号=:orderNo and "_s +
-                          m_db.dialect().likeNoCase(u"服务分类"_s, u":venue"_s));
+    Query venue(m_db, u"select sum(签单总价)  as xcfy  from dingdanshujubiao where 定单号=:orderNo and "_s
+                          + m_db.dialect().likeNoCase(u"服务分类"_s, u":venue"_s));
     venue.bind(u"orderNo"_s, orderNo).bind(u"venue"_s, SqlDialect::startsWithPattern(u"C"_s));
     if (!venue.exec() || !venue.first())
         return failure(Failed, venue.errorText());
     return std::pair{running.number(u"fyzj"_s), venue.number(u"xcfy"_s)};
 }
 
-Result<ReservationService::Reservation> ReservationService::open(qint64 orderNo) {
+Result<ReservationService::Reservation> ReservationService::open(qint64 orderNo)
+{
     Query order(m_db, u"select 新郎,新娘,签单金额,婚礼日期,典礼时间,定金,折扣率,折扣授权人 from dingdanbiao "
                       "where 定单号=:orderNo"_s);
     order.bind(u"orderNo"_s, orderNo);
@@ -199,7 +203,8 @@ Result<ReservationService::Reservation> ReservationService::open(qint64 orderNo)
     return r;
 }
 
-Result<ReservationService::Amounts> ReservationService::readBoxes(const Boxes &boxes) {
+Result<ReservationService::Amounts> ReservationService::readBoxes(const Boxes &boxes)
+{
     Amounts amounts;
     const std::optional<double> signedAmount = parseNumber(boxes.signedAmount);
     if (!signedAmount)
@@ -222,7 +227,8 @@ Result<ReservationService::Amounts> ReservationService::readBoxes(const Boxes &b
 }
 
 Result<ReservationService::CancelOutcome> ReservationService::cancelService(qint64 orderNo, const Line &line,
-                                                                            const Boxes &boxes) {
+                                                                            const Boxes &boxes)
+{
     CancelOutcome outcome;
     if (orderNo <= 0 || line.key.lineNo == 0)
         return outcome;
@@ -298,7 +304,8 @@ Result<ReservationService::CancelOutcome> ReservationService::cancelService(qint
     return outcome;
 }
 
-Status ReservationService::deleteReservation(qint64 orderNo) {
+Status ReservationService::deleteReservation(qint64 orderNo)
+{
     if (orderNo <= 0)
         return {};
     Transaction transaction(m_db, Transaction::Mode::Write);
@@ -316,7 +323,8 @@ Status ReservationService::deleteReservation(qint64 orderNo) {
 }
 
 Status ReservationService::bookHosts(qint64 orderNo, const QDate &weddingDate, const QString &ceremonyTime,
-                                     QString &conflict) {
+                                     QString &conflict)
+{
     // Bookings this order holds from an earlier confirmation that a host refused are its own:
     // they must not count against the order itself.
     Query own(m_db, u"update zhuchibiao set 状态=:reserved where 定单号=:orderNo and 状态=:effective"_s);
@@ -325,9 +333,9 @@ Status ReservationService::bookHosts(qint64 orderNo, const QDate &weddingDate, c
         return failure(Failed, own.errorText());
 
     // Each host once, in the order of the lines: a host chosen twice must not clash with itself.
-    Query hosts(m_db, u"select 名称, min(编号) as firstLine from dingdanshujubiao where "_s +
-                          m_db.dialect().likeNoCase(u"服务分类"_s, u":host"_s) +
-                          u" and 婚礼日期=:weddingDate and 定单号=:orderNo group by 名称 order by firstLine"_s);
+    Query hosts(m_db, u"select 名称, min(编号) as firstLine from dingdanshujubiao where "_s
+                          + m_db.dialect().likeNoCase(u"服务分类"_s, u":host"_s)
+                          + u" and 婚礼日期=:weddingDate and 定单号=:orderNo group by 名称 order by firstLine"_s);
     hosts.bind(u"host"_s, SqlDialect::containsPattern(HostMark))
         .bind(u"weddingDate"_s, weddingDate)
         .bind(u"orderNo"_s, orderNo);
@@ -367,7 +375,8 @@ Status ReservationService::bookHosts(qint64 orderNo, const QDate &weddingDate, c
     return {};
 }
 
-Status ReservationService::checkConfirmation(const Confirmation &c) {
+Status ReservationService::checkConfirmation(const Confirmation &c)
+{
     const std::optional<double> deposit = parseNumber(c.boxes.deposit);
     if (!deposit)
         return Error{DepositNotNumber, u"deposit is not a number: "_s + c.boxes.deposit};
@@ -383,7 +392,8 @@ Status ReservationService::checkConfirmation(const Confirmation &c) {
     return {};
 }
 
-Result<ReservationService::ConfirmOutcome> ReservationService::confirm(const Confirmation &c) {
+Result<ReservationService::ConfirmOutcome> ReservationService::confirm(const Confirmation &c)
+{
     ConfirmOutcome outcome;
     if (const Status refused = checkConfirmation(c); !refused)
         return refused.error();
@@ -459,7 +469,8 @@ Result<ReservationService::ConfirmOutcome> ReservationService::confirm(const Con
 }
 
 std::optional<QString> ReservationService::signedAmountText(const QString &runningTotal, const QString &venueTotal,
-                                                            const QString &discountRate) {
+                                                            const QString &discountRate)
+{
     const std::optional<double> running = parseNumber(runningTotal);
     const std::optional<double> venue = parseNumber(venueTotal);
     const std::optional<double> rate = parseNumber(discountRate);
@@ -468,7 +479,8 @@ std::optional<QString> ReservationService::signedAmountText(const QString &runni
     return formatNumber(signedAmount(*running, *venue, *rate));
 }
 
-std::optional<QString> ReservationService::unpaidText(const QString &signedAmountBox, const QString &deposit) {
+std::optional<QString> ReservationService::unpaidText(const QString &signedAmountBox, const QString &deposit)
+{
     const std::optional<double> signedValue = parseNumber(signedAmountBox);
     const std::optional<double> depositValue = parseNumber(deposit);
     if (!signedValue || !depositValue)

@@ -22,7 +22,8 @@ const QString Host = u"王刚"_s;
 
 using Row = QVariantMap;
 
-QList<Row> rows(TDataModule1 &db, const QString &sql, const QList<std::pair<QString, QVariant>> &bindings = {}) {
+QList<Row> rows(TDataModule1 &db, const QString &sql, const QList<std::pair<QString, QVariant>> &bindings = {})
+{
     Query query(db, sql);
     for (const auto &[name, value] : bindings)
         query.bind(name, value);
@@ -38,11 +39,13 @@ QList<Row> rows(TDataModule1 &db, const QString &sql, const QList<std::pair<QStr
     return result;
 }
 
-QList<Row> ofOrder(TDataModule1 &db, const QString &table, qint64 orderNo, const QString &orderBy = u"定单号"_s) {
+QList<Row> ofOrder(TDataModule1 &db, const QString &table, qint64 orderNo, const QString &orderBy = u"定单号"_s)
+{
     return rows(db, u"select * from "_s + table + u" where 定单号=:o order by "_s + orderBy, {{u"o"_s, orderNo}});
 }
 
-int count(TDataModule1 &db, const QString &table) {
+int count(TDataModule1 &db, const QString &table)
+{
     return rows(db, u"select count(*) as n from "_s + table).first().value(u"n"_s).toInt();
 }
 
@@ -59,7 +62,8 @@ struct OrderSpec {
     QVariant rate = 100;
 };
 
-void addOrder(TDataModule1 &db, const OrderSpec &o) {
+void addOrder(TDataModule1 &db, const OrderSpec &o)
+{
     const Status posted = RowEditor::append(db, u"dingdanbiao"_s)
                               .set(u"定单号"_s, o.orderNo)
                               .set(u"门店编号"_s, o.shop)
@@ -79,7 +83,8 @@ void addOrder(TDataModule1 &db, const OrderSpec &o) {
 }
 
 void addLine(TDataModule1 &db, qint64 orderNo, int lineNo, const QString &category, const QString &detail,
-             const QString &name, double total, const QDate &wedding = Wedding) {
+             const QString &name, double total, const QDate &wedding = Wedding)
+{
     const Status posted = RowEditor::append(db, u"dingdanshujubiao"_s)
                               .set(u"定单号"_s, orderNo)
                               .set(u"编号"_s, lineNo)
@@ -97,13 +102,15 @@ void addLine(TDataModule1 &db, qint64 orderNo, int lineNo, const QString &catego
         qFatal("line: %s", qPrintable(posted.error().detail));
 }
 
-void addPlaceholder(TDataModule1 &db, qint64 orderNo) {
+void addPlaceholder(TDataModule1 &db, qint64 orderNo)
+{
     if (!RowEditor::append(db, u"dingdanshujubiao"_s).set(u"定单号"_s, orderNo).set(u"编号"_s, 0).post())
         qFatal("placeholder");
 }
 
 void addBooking(TDataModule1 &db, qint64 orderNo, const QString &host, const QString &time, const QString &state,
-                int morning, int afternoon, const QDate &day = Wedding) {
+                int morning, int afternoon, const QDate &day = Wedding)
+{
     const Status posted = RowEditor::append(db, u"zhuchibiao"_s)
                               .set(u"定单号"_s, orderNo)
                               .set(u"名称"_s, host)
@@ -118,7 +125,8 @@ void addBooking(TDataModule1 &db, qint64 orderNo, const QString &host, const QSt
 }
 
 // A reservation with a venue line, a flower line and a host line whose booking is tentative.
-void addReservationWithHost(TDataModule1 &db, qint64 orderNo, const QString &time, const QString &host = Host) {
+void addReservationWithHost(TDataModule1 &db, qint64 orderNo, const QString &time, const QString &host = Host)
+{
     addOrder(db, {.orderNo = orderNo, .time = time, .signedAmount = 3800});
     addPlaceholder(db, orderNo);
     addLine(db, orderNo, 1, u"C场地布置"_s, u"主题"_s, u"森林"_s, 2000);
@@ -127,7 +135,8 @@ void addReservationWithHost(TDataModule1 &db, qint64 orderNo, const QString &tim
     addBooking(db, orderNo, host, time, u"预定"_s, 0, 0);
 }
 
-ReservationService::Confirmation confirmation(qint64 orderNo, const QString &time, const QString &deposit = u"2000"_s) {
+ReservationService::Confirmation confirmation(qint64 orderNo, const QString &time, const QString &deposit = u"2000"_s)
+{
     ReservationService::Confirmation c;
     c.orderNo = QString::number(orderNo);
     c.groom = u"张三"_s;
@@ -142,7 +151,8 @@ ReservationService::Confirmation confirmation(qint64 orderNo, const QString &tim
     return c;
 }
 
-QStringList listedOrders(SharedDataset *dataset) {
+QStringList listedOrders(SharedDataset *dataset)
+{
     QStringList numbers;
     for (int row = 0; row < dataset->rowCount(); ++row)
         numbers << Query::textOf(dataset->value(row, u"定单号"_s));
@@ -161,13 +171,15 @@ class TestReservationService : public QObject {
     ReservationService service(bool admin = false) { return ReservationService(db(), Shop, admin, m_clock); }
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         m_fixture = std::make_unique<TestDatabase>();
         ZUVA_REQUIRE_DB(*m_fixture);
     }
     void cleanup() { m_fixture.reset(); }
 
-    void search_data() {
+    void search_data()
+    {
         QTest::addColumn<bool>("admin");
         QTest::addColumn<int>("criterion");
         QTest::addColumn<QString>("typed");
@@ -201,7 +213,8 @@ private Q_SLOTS:
                                   << QStringList();
         QTest::newRow("bride, lower case letters") << false << c(C::BrideName) << u"mary"_s << QStringList{u"5"_s};
     }
-    void search() {
+    void search()
+    {
         QFETCH(bool, admin);
         QFETCH(int, criterion);
         QFETCH(QString, typed);
@@ -237,7 +250,8 @@ private Q_SLOTS:
         QCOMPARE(count(db(), u"dingdanbiao"_s), 7);
     }
 
-    void openShowsTheOrderAndItsSums() {
+    void openShowsTheOrderAndItsSums()
+    {
         addOrder(
             db(),
             {.orderNo = 8, .time = u"09:30:00"_s, .signedAmount = 3600, .deposit = QVariant(), .rate = QVariant()});
@@ -273,7 +287,8 @@ private Q_SLOTS:
         QCOMPARE(reservations.linesDataset()->rowCount(), 0);
     }
 
-    void cancelService_data() {
+    void cancelService_data()
+    {
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("signedBefore");
@@ -287,7 +302,8 @@ private Q_SLOTS:
         QTest::newRow("never below 0") << u"A鲜花"_s << u"100"_s << u"600"_s << u"0"_s << u"-500"_s;
         QTest::newRow("venue never below 0") << u"C场地"_s << u"90"_s << u"899.5"_s << u"0"_s << u"-500"_s;
     }
-    void cancelService() {
+    void cancelService()
+    {
         QFETCH(QString, category);
         QFETCH(QString, rate);
         QFETCH(QString, signedBefore);
@@ -323,7 +339,8 @@ private Q_SLOTS:
         QCOMPARE(reservations.linesDataset()->rowCount(), 1);
     }
 
-    void cancellingAHostRemovesAllItsLinesAndBookings() {
+    void cancellingAHostRemovesAllItsLinesAndBookings()
+    {
         addReservationWithHost(db(), 11, u"10:00:00"_s);
         // The same host chosen a second time, and another host who stays.
         addLine(db(), 11, 4, HostCategory, HostDetail, Host, 1000);
@@ -357,7 +374,8 @@ private Q_SLOTS:
         QCOMPARE(again->signedAmount, u"3700"_s);
     }
 
-    void cancelChangesNothingWithoutALineOrWithABadAmount_data() {
+    void cancelChangesNothingWithoutALineOrWithABadAmount_data()
+    {
         QTest::addColumn<qint64>("orderNo");
         QTest::addColumn<int>("lineNo");
         QTest::addColumn<QString>("signedAmount");
@@ -370,7 +388,8 @@ private Q_SLOTS:
         QTest::newRow("signed amount empty")
             << qint64(12) << 1 << QString() << ReservationService::SignedAmountNotNumber;
     }
-    void cancelChangesNothingWithoutALineOrWithABadAmount() {
+    void cancelChangesNothingWithoutALineOrWithABadAmount()
+    {
         QFETCH(qint64, orderNo);
         QFETCH(int, lineNo);
         QFETCH(QString, signedAmount);
@@ -393,7 +412,8 @@ private Q_SLOTS:
         QCOMPARE(ofOrder(db(), u"dingdanbiao"_s, 12).first().value(u"签单金额"_s).toString(), u"5000"_s);
     }
 
-    void deleteRemovesTheReservationWithItsLinesAndBookings() {
+    void deleteRemovesTheReservationWithItsLinesAndBookings()
+    {
         addReservationWithHost(db(), 13, u"10:00:00"_s);
         addReservationWithHost(db(), 14, u"15:00:00"_s);
         // A payment row is never removed with an order.
@@ -411,7 +431,8 @@ private Q_SLOTS:
         QCOMPARE(count(db(), u"dingdanbiao"_s), 1);
     }
 
-    void confirmWritesTheEffectiveOrder() {
+    void confirmWritesTheEffectiveOrder()
+    {
         addReservationWithHost(db(), 20, u"09:30:00"_s);
         ReservationService reservations = service();
         const Result<ReservationService::ConfirmOutcome> outcome =
@@ -462,7 +483,8 @@ private Q_SLOTS:
         QCOMPARE(ofOrder(db(), u"hetongbiao"_s, 20).size(), 1);
     }
 
-    void confirmWithoutHostsWritesNoBooking() {
+    void confirmWithoutHostsWritesNoBooking()
+    {
         addOrder(db(), {.orderNo = 21});
         addLine(db(), 21, 1, u"A鲜花"_s, u"手捧花"_s, u"玫瑰"_s, 800);
         ReservationService reservations = service();
@@ -474,7 +496,8 @@ private Q_SLOTS:
         QCOMPARE(ofOrder(db(), u"huankuanbiao"_s, 21).size(), 1);
     }
 
-    void confirmIsRefusedBeforeWriting_data() {
+    void confirmIsRefusedBeforeWriting_data()
+    {
         QTest::addColumn<QString>("orderNo");
         QTest::addColumn<QString>("deposit");
         QTest::addColumn<QString>("signedAmount");
@@ -490,7 +513,8 @@ private Q_SLOTS:
             << u"22"_s << u"2000"_s << u"1.2.3"_s << ReservationService::SignedAmountNotNumber;
         QTest::newRow("order gone") << u"99"_s << u"2000"_s << u"3600"_s << ReservationService::NoLongerReserved;
     }
-    void confirmIsRefusedBeforeWriting() {
+    void confirmIsRefusedBeforeWriting()
+    {
         QFETCH(QString, orderNo);
         QFETCH(QString, deposit);
         QFETCH(QString, signedAmount);
@@ -510,7 +534,8 @@ private Q_SLOTS:
         QCOMPARE(ofOrder(db(), u"zhuchibiao"_s, 22).first().value(u"状态"_s).toString(), u"预定"_s);
     }
 
-    void hostSchedule_data() {
+    void hostSchedule_data()
+    {
         QTest::addColumn<QStringList>("others"); // effective bookings of the host on other orders: time slot
         QTest::addColumn<QString>("time");
         QTest::addColumn<QString>("conflict");
@@ -546,7 +571,8 @@ private Q_SLOTS:
             << QStringList{u"08:00:00 am other-day"_s, u"09:00:00 am other-day"_s, u"10:00:00 am other-day"_s}
             << u"10:00:00"_s << ok << u"1,0"_s;
     }
-    void hostSchedule() {
+    void hostSchedule()
+    {
         QFETCH(QStringList, others);
         QFETCH(QString, time);
         QFETCH(QString, conflict);
@@ -581,7 +607,8 @@ private Q_SLOTS:
         }
     }
 
-    void aRefusedHostKeepsEarlierBookingsAndALaterConfirmationSucceeds() {
+    void aRefusedHostKeepsEarlierBookingsAndALaterConfirmationSucceeds()
+    {
         // Order 40 books two hosts; the second one has a full afternoon elsewhere.
         addReservationWithHost(db(), 40, u"14:00:00"_s);
         addLine(db(), 40, 4, HostCategory, HostDetail, u"李娜"_s, 900);
@@ -612,7 +639,8 @@ private Q_SLOTS:
             QCOMPARE(booking.value(u"状态"_s).toString(), u"生效"_s);
     }
 
-    void aHostChosenTwiceDoesNotClashWithItself() {
+    void aHostChosenTwiceDoesNotClashWithItself()
+    {
         addReservationWithHost(db(), 42, u"10:00:00"_s);
         addLine(db(), 42, 4, HostCategory, HostDetail, Host, 1000);
         addBooking(db(), 42, Host, u"10:00:00"_s, u"预定"_s, 0, 0);
@@ -623,7 +651,8 @@ private Q_SLOTS:
         QVERIFY2(outcome->confirmed, qPrintable(outcome->hostConflict));
     }
 
-    void amountsFollowTheBoxes() {
+    void amountsFollowTheBoxes()
+    {
         QCOMPARE(ReservationService::signedAmountText(u"10000"_s, u"4000"_s, u"90"_s), u"9600"_s);
         QCOMPARE(ReservationService::unpaidText(u"9600"_s, u"2000"_s), u"7600"_s);
         QVERIFY(!ReservationService::unpaidText(u"1.2.3"_s, u"0"_s));

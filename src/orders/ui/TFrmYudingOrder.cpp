@@ -49,7 +49,8 @@ namespace {
 const QString DeleteQuestion = u"确认要执行删除预定定单操作么？"_s;
 const QString CatalogueFailed = u"处理数据错误"_s;
 
-QTableView *makeGrid(const QString &name, QWidget *parent) {
+QTableView *makeGrid(const QString &name, QWidget *parent)
+{
     auto *grid = new QTableView(parent);
     grid->setObjectName(name);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -62,7 +63,8 @@ QTableView *makeGrid(const QString &name, QWidget *parent) {
     return grid;
 }
 
-QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent) {
+QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
+{
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
     // Enter in a field never presses a button by accident.
@@ -71,7 +73,8 @@ QPushButton *makeButton(const QString &name, const QString &caption, QWidget *pa
     return button;
 }
 
-QLabel *boldLabel(const QString &caption, QWidget *parent) {
+QLabel *boldLabel(const QString &caption, QWidget *parent)
+{
     auto *label = new QLabel(caption, parent);
     QFont font = label->font();
     font.setBold(true);
@@ -79,32 +82,31 @@ QLabel *boldLabel(const QString &caption, QWidget *parent) {
     return label;
 }
 
-void flatten(const QList<CategoryTree::Node> &nodes, QStringList &texts) {
+void flatten(const QList<CategoryTree::Node> &nodes, QStringList &texts)
+{
     for (const CategoryTree::Node &node : nodes) {
         texts << node.text;
         flatten(node.children, texts);
     }
 }
 
-int spinValue(const QString &text) {
-    return int(std::lround(parseNumber(text).value_or(0.0)));
-}
+int spinValue(const QString &text) { return int(std::lround(parseNumber(text).value_or(0.0))); }
 
 } // namespace
 
-TFrmYudingOrder::TFrmYudingOrder(AppContext &context, QWidget *parent)
-    : QDialog(parent)
-    , m_context(context) {
+TFrmYudingOrder::TFrmYudingOrder(AppContext &context, QWidget *parent) : QDialog(parent), m_context(context)
+{
     setObjectName(u"TFrmYudingOrder"_s);
     setWindowTitle(u"预定定单处理"_s);
     setModal(true);
     buildControls();
-    resize(1120, 760);
+    resize(1200, 760);
 }
 
 TFrmYudingOrder::~TFrmYudingOrder() = default;
 
-void TFrmYudingOrder::buildControls() {
+void TFrmYudingOrder::buildControls()
+{
     // Search criteria.
     auto *grpSearch = new QGroupBox(u"查询条件"_s, this);
     grpSearch->setObjectName(u"grpsearch"_s);
@@ -148,6 +150,9 @@ void TFrmYudingOrder::buildControls() {
     for (QWidget *field : std::initializer_list<QWidget *>{m_edtddh, m_edtxlxm, m_edtxnxm, m_dtphlrqf, m_dtphlrqt})
         KeyFilter::install(field, KeyFilter::Kind::EnterMovesOn, [this] { btnselectClick(); });
 
+    m_edtddh->setFixedWidth(100);
+    for (QWidget *field : std::initializer_list<QWidget *>{m_edtxlxm, m_edtxnxm, m_dtphlrqf, m_dtphlrqt})
+        field->setFixedWidth(160);
     auto *searchLayout = new QGridLayout(grpSearch);
     searchLayout->addWidget(m_rbddh, 0, 0);
     searchLayout->addWidget(m_edtddh, 0, 1);
@@ -157,16 +162,16 @@ void TFrmYudingOrder::buildControls() {
     searchLayout->addWidget(m_edtxnxm, 0, 5);
     searchLayout->addWidget(m_rbhlsj, 1, 0);
     auto *dates = new QHBoxLayout;
-    dates->addWidget(m_dtphlrqf, 1);
+    dates->addWidget(m_dtphlrqf);
     auto *to = new QLabel(u">"_s, grpSearch);
     to->setObjectName(u"lblto"_s);
     dates->addWidget(to);
-    dates->addWidget(m_dtphlrqt, 1);
+    dates->addWidget(m_dtphlrqt);
+    dates->addStretch();
     searchLayout->addLayout(dates, 1, 1, 1, 3);
-    searchLayout->addWidget(m_rballorder, 1, 4);
-    searchLayout->addWidget(m_btnselect, 1, 5, Qt::AlignRight);
-    searchLayout->setColumnStretch(3, 1);
-    searchLayout->setColumnStretch(5, 1);
+    searchLayout->addWidget(m_rballorder, 1, 4, 1, 2);
+    searchLayout->addWidget(m_btnselect, 1, 7);
+    searchLayout->setColumnStretch(6, 1);
 
     // Orders found.
     auto *grpOrders = new QGroupBox(u"定单信息"_s, this);
@@ -327,18 +332,21 @@ void TFrmYudingOrder::buildControls() {
     connect(m_edtQDJE, &QLineEdit::editingFinished, this, &TFrmYudingOrder::edtQDJEExit);
 }
 
-ReservationService TFrmYudingOrder::service() const {
+ReservationService TFrmYudingOrder::service() const
+{
     return ReservationService(m_context.db, m_context.state.shopId, m_context.state.isAdmin, m_context.clock);
 }
 
-void TFrmYudingOrder::showEvent(QShowEvent *event) {
+void TFrmYudingOrder::showEvent(QShowEvent *event)
+{
     QDialog::showEvent(event);
     // Restoring a minimised window is not a new showing.
     if (!event->spontaneous())
         FormShow();
 }
 
-void TFrmYudingOrder::FormShow() {
+void TFrmYudingOrder::FormShow()
+{
     checkConnectionOrAsk(m_context, this);
     const QDate today = m_context.clock.today();
     for (QDateEdit *picker : {m_dtphlrqf, m_dtphlrqt, m_dtpqdrq})
@@ -363,7 +371,8 @@ void TFrmYudingOrder::FormShow() {
     m_dbgrd1->setFocus();
 }
 
-ReservationService::Search TFrmYudingOrder::currentSearch() const {
+ReservationService::Search TFrmYudingOrder::currentSearch() const
+{
     using Criterion = ReservationService::Criterion;
     ReservationService::Search search;
     search.criterion = m_context.state.isAdmin ? Criterion::AllReservations : Criterion::Shop;
@@ -382,7 +391,8 @@ ReservationService::Search TFrmYudingOrder::currentSearch() const {
     return search;
 }
 
-void TFrmYudingOrder::btnselectClick() {
+void TFrmYudingOrder::btnselectClick()
+{
     m_orderNo = u"0"_s;
     m_orderNoValue = 0;
     m_line = {};
@@ -390,7 +400,8 @@ void TFrmYudingOrder::btnselectClick() {
     runSearch();
 }
 
-void TFrmYudingOrder::runSearch() {
+void TFrmYudingOrder::runSearch()
+{
     m_orderNo = u"0"_s;
     m_orderNoValue = 0;
     m_line = {};
@@ -401,7 +412,8 @@ void TFrmYudingOrder::runSearch() {
     selectLastOpenedRow();
 }
 
-void TFrmYudingOrder::selectLastOpenedRow() {
+void TFrmYudingOrder::selectLastOpenedRow()
+{
     const int rows = m_dbgrd1->model()->rowCount();
     if (rows == 0)
         return;
@@ -410,13 +422,20 @@ void TFrmYudingOrder::selectLastOpenedRow() {
     m_dbgrd1->scrollTo(m_dbgrd1->model()->index(row, 0));
 }
 
-void TFrmYudingOrder::fitColumns(QTableView *grid) {
-    grid->resizeColumnsToContents();
-    for (int column = 0; column < grid->model()->columnCount(); ++column)
+void TFrmYudingOrder::fitColumns(QTableView *grid)
+{
+    // Every column as wide as its contents (within reason); the last one takes the rest.
+    // The stretched last column never gets narrower than it was when the stretch began.
+    grid->horizontalHeader()->setStretchLastSection(false);
+    for (int column = 0; column < grid->model()->columnCount(); ++column) {
+        grid->resizeColumnToContents(column);
         grid->setColumnWidth(column, std::min(grid->columnWidth(column) + 12, 260));
+    }
+    grid->horizontalHeader()->setStretchLastSection(true);
 }
 
-void TFrmYudingOrder::dbgrd1DblClick() {
+void TFrmYudingOrder::dbgrd1DblClick()
+{
     for (QLineEdit *box : {m_edtFYZJ, m_edtxcfy, m_edtQDJE, m_edtWFJE})
         box->setText(u"0"_s);
     m_line = {};
@@ -459,7 +478,8 @@ void TFrmYudingOrder::dbgrd1DblClick() {
     m_edtWFJE->setText(r.unpaid);
 }
 
-void TFrmYudingOrder::dbgrd2CellClick(const QModelIndex &index) {
+void TFrmYudingOrder::dbgrd2CellClick(const QModelIndex &index)
+{
     if (!index.isValid())
         return;
     SharedDataset *lines = service().linesDataset();
@@ -474,11 +494,13 @@ void TFrmYudingOrder::dbgrd2CellClick(const QModelIndex &index) {
     m_edtydddh->setText(QString::number(m_orderNoValue));
 }
 
-ReservationService::Boxes TFrmYudingOrder::boxes() const {
+ReservationService::Boxes TFrmYudingOrder::boxes() const
+{
     return {m_edtFYZJ->text(), m_edtQDJE->text(), m_edtYFJE->cleanText(), m_edtZKL->cleanText(), m_edtSQR->text()};
 }
 
-void TFrmYudingOrder::btnscClick() {
+void TFrmYudingOrder::btnscClick()
+{
     checkConnectionOrAsk(m_context, this);
     const Result<ReservationService::CancelOutcome> outcome = service().cancelService(m_orderNoValue, m_line, boxes());
     if (!outcome) {
@@ -496,7 +518,8 @@ void TFrmYudingOrder::btnscClick() {
     fitColumns(m_dbgrd2);
 }
 
-bool TFrmYudingOrder::mediaFolderUsable() {
+bool TFrmYudingOrder::mediaFolderUsable()
+{
     m_mediaFolder = AppConfig::readMediaFolder(m_context.state.appFolder);
     if (QFileInfo(m_mediaFolder).isDir() && !AppConfig::IsFolderEmpty(m_mediaFolder))
         return true;
@@ -511,12 +534,14 @@ bool TFrmYudingOrder::mediaFolderUsable() {
     return false;
 }
 
-void TFrmYudingOrder::openCatalogue(const CatalogueRequest &request) {
+void TFrmYudingOrder::openCatalogue(const CatalogueRequest &request)
+{
     if (m_catalogueOpener)
         m_catalogueOpener(request);
 }
 
-void TFrmYudingOrder::btn2Click() {
+void TFrmYudingOrder::btn2Click()
+{
     if (!mediaFolderUsable())
         return;
     // Services always belong to an order; without one they would land under order number 0.
@@ -537,7 +562,8 @@ void TFrmYudingOrder::btn2Click() {
     openCatalogue(request);
 }
 
-void TFrmYudingOrder::dbgrd2DblClick(const QModelIndex &index) {
+void TFrmYudingOrder::dbgrd2DblClick(const QModelIndex &index)
+{
     if (!index.isValid() || m_orderNoValue <= 0 || !mediaFolderUsable())
         return;
     SharedDataset *lines = service().linesDataset();
@@ -556,7 +582,8 @@ void TFrmYudingOrder::dbgrd2DblClick(const QModelIndex &index) {
     openCatalogue(request);
 }
 
-void TFrmYudingOrder::catalogueTotalsChanged(const CatalogueResult &totals) {
+void TFrmYudingOrder::catalogueTotalsChanged(const CatalogueResult &totals)
+{
     m_edtFYZJ->setText(totals.runningTotal);
     m_edtxcfy->setText(formatNumber(totals.venueTotal));
     if (const std::optional<QString> signedAmount =
@@ -565,12 +592,14 @@ void TFrmYudingOrder::catalogueTotalsChanged(const CatalogueResult &totals) {
     recomputeUnpaid();
 }
 
-void TFrmYudingOrder::reloadLines(ReservationService::LinesSql which) {
+void TFrmYudingOrder::reloadLines(ReservationService::LinesSql which)
+{
     service().loadLines(which, m_orderNoValue);
     fitColumns(m_dbgrd2);
 }
 
-void TFrmYudingOrder::btn5Click() {
+void TFrmYudingOrder::btn5Click()
+{
     if (!m_context.prompter.question(this, DeleteQuestion))
         return;
     checkConnectionOrAsk(m_context, this);
@@ -583,15 +612,15 @@ void TFrmYudingOrder::btn5Click() {
     runSearch();
 }
 
-void TFrmYudingOrder::btn3Click() {
-    ExportGridToExcel(m_context, m_dbgrd1, u"全部预定定单"_s, u"定单明细"_s);
-}
+void TFrmYudingOrder::btn3Click() { ExportGridToExcel(m_context, m_dbgrd1, u"全部预定定单"_s, u"定单明细"_s); }
 
-void TFrmYudingOrder::btn9Click() {
+void TFrmYudingOrder::btn9Click()
+{
     ExportGridToExcel(m_context, m_dbgrd2, u"预定服务明细"_s, u"定单号"_s + m_orderNo + u"-服务明细"_s);
 }
 
-void TFrmYudingOrder::btnokClick() {
+void TFrmYudingOrder::btnokClick()
+{
     ReservationService::Confirmation confirmation;
     confirmation.orderNo = m_orderNo;
     confirmation.groom = m_edtxl->text();
@@ -627,25 +656,21 @@ void TFrmYudingOrder::btnokClick() {
     accept();
 }
 
-void TFrmYudingOrder::recomputeUnpaid() {
+void TFrmYudingOrder::recomputeUnpaid()
+{
     // A half-typed amount is left alone until it reads as a number.
     if (const std::optional<QString> unpaid = ReservationService::unpaidText(m_edtQDJE->text(), m_edtYFJE->cleanText()))
         m_edtWFJE->setText(*unpaid);
 }
 
-void TFrmYudingOrder::edtYFJEChange() {
-    recomputeUnpaid();
-}
+void TFrmYudingOrder::edtYFJEChange() { recomputeUnpaid(); }
 
-void TFrmYudingOrder::edtQDJEChange() {
-    recomputeUnpaid();
-}
+void TFrmYudingOrder::edtQDJEChange() { recomputeUnpaid(); }
 
-void TFrmYudingOrder::edtQDJEExit() {
-    recomputeUnpaid();
-}
+void TFrmYudingOrder::edtQDJEExit() { recomputeUnpaid(); }
 
-bool TFrmYudingOrder::eventFilter(QObject *watched, QEvent *event) {
+bool TFrmYudingOrder::eventFilter(QObject *watched, QEvent *event)
+{
     // Enter on the orders grid opens the order, as a double-click does.
     if (watched == m_dbgrd1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

@@ -34,7 +34,8 @@ public:
     QStringList proposed;
 
     QString saveFileName(QWidget *parent, const QString &title, const QString &proposedName,
-                         const QString &filter) override {
+                         const QString &filter) override
+    {
         proposed << proposedName;
         return ScriptedPrompter::saveFileName(parent, title, proposedName, filter);
     }
@@ -44,7 +45,8 @@ public:
 class StubSettings : public QDialog {
 public:
     int shown = 0;
-    int exec() override {
+    int exec() override
+    {
         ++shown;
         return QDialog::Rejected;
     }
@@ -59,7 +61,8 @@ struct Fixture {
     QString path(const QString &relative) const { return ui.state.path(relative); }
 };
 
-QString value(TDataModule1 &db, const QString &sql) {
+QString value(TDataModule1 &db, const QString &sql)
+{
     Query query(db, sql);
     if (!query.exec() || !query.first())
         return u"<none>"_s;
@@ -67,7 +70,8 @@ QString value(TDataModule1 &db, const QString &sql) {
 }
 
 void addOrder(TDataModule1 &db, qint64 orderNo, const QString &shop, const QString &groom, const QString &bride,
-              const QDate &wedding, double signedAmount, int rate) {
+              const QDate &wedding, double signedAmount, int rate)
+{
     const Status posted = RowEditor::append(db, u"dingdanbiao"_s)
                               .set(u"定单号"_s, orderNo)
                               .set(u"门店编号"_s, shop)
@@ -86,7 +90,8 @@ void addOrder(TDataModule1 &db, qint64 orderNo, const QString &shop, const QStri
 }
 
 void addLine(TDataModule1 &db, qint64 orderNo, int lineNo, const QString &category, const QString &detail,
-             const QString &name, double total) {
+             const QString &name, double total)
+{
     const Status posted = RowEditor::append(db, u"dingdanshujubiao"_s)
                               .set(u"定单号"_s, orderNo)
                               .set(u"编号"_s, lineNo)
@@ -104,7 +109,8 @@ void addLine(TDataModule1 &db, qint64 orderNo, int lineNo, const QString &catego
         qFatal("line: %s", qPrintable(posted.error().detail));
 }
 
-void addBooking(TDataModule1 &db, qint64 orderNo, const QString &time, const QString &state, int morning) {
+void addBooking(TDataModule1 &db, qint64 orderNo, const QString &time, const QString &state, int morning)
+{
     const Status posted = RowEditor::append(db, u"zhuchibiao"_s)
                               .set(u"定单号"_s, orderNo)
                               .set(u"名称"_s, Host)
@@ -118,14 +124,16 @@ void addBooking(TDataModule1 &db, qint64 orderNo, const QString &time, const QSt
         qFatal("booking: %s", qPrintable(posted.error().detail));
 }
 
-template <typename T> T *child(QWidget &window, const QString &name) {
+template <typename T> T *child(QWidget &window, const QString &name)
+{
     T *widget = window.findChild<T *>(name);
     if (!widget)
         qFatal("no control %s", qPrintable(name));
     return widget;
 }
 
-QStringList column(QTableView *grid, const QString &name) {
+QStringList column(QTableView *grid, const QString &name)
+{
     QAbstractItemModel *model = grid->model();
     int col = -1;
     for (int c = 0; c < model->columnCount(); ++c)
@@ -137,11 +145,13 @@ QStringList column(QTableView *grid, const QString &name) {
     return values;
 }
 
-int rowOf(QTableView *grid, const QString &columnName, const QString &text) {
+int rowOf(QTableView *grid, const QString &columnName, const QString &text)
+{
     return int(column(grid, columnName).indexOf(text));
 }
 
-void clickRow(QTableView *grid, int row, bool twice) {
+void clickRow(QTableView *grid, int row, bool twice)
+{
     QVERIFY(row >= 0);
     const QModelIndex index = grid->model()->index(row, 0);
     grid->scrollTo(index);
@@ -167,7 +177,8 @@ class TestFrmYudingOrder : public QObject {
     QPushButton *button(const QString &name) { return child<QPushButton>(window(), name); }
     QSpinBox *deposit() { return child<QSpinBox>(window(), u"edtYFJE"_s); }
 
-    void show(bool admin) {
+    void show(bool admin)
+    {
         m_f->ui.state.userRole = admin ? u"2"_s : u"0"_s;
         m_f->ui.state.isAdmin = admin;
         m_f->ui.state.isOrdinary = !admin;
@@ -175,13 +186,15 @@ class TestFrmYudingOrder : public QObject {
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
-    void openOrder(const QString &orderNo) {
+    void openOrder(const QString &orderNo)
+    {
         clickRow(orders(), rowOf(orders(), u"定单号"_s, orderNo), true);
         QCOMPARE(text(u"edtydddh"_s), orderNo);
     }
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         m_f = std::make_unique<Fixture>();
         ZUVA_REQUIRE_DB(m_f->ui.database);
         // The connection check reads the shop from flag.ini.
@@ -206,12 +219,14 @@ private Q_SLOTS:
         addOrder(db, 3, Shop, u"O'Brien"_s, u"100%真"_s, Wedding.addDays(20), 500, 100);
         addLine(db, 3, 1, u"A鲜花"_s, u"手捧花"_s, u"百合"_s, 500);
     }
-    void cleanup() {
+    void cleanup()
+    {
         m_window.reset();
         m_f.reset();
     }
 
-    void theMainWindowShowsItFromItsLargeButton() {
+    void theMainWindowShowsItFromItsLargeButton()
+    {
         TMainForm form(m_f->context);
         TFrmYudingOrder *shown = nullptr;
         onNextModal<TFrmYudingOrder>(this, [&](TFrmYudingOrder *window) {
@@ -227,7 +242,8 @@ private Q_SLOTS:
         QCOMPARE(form.findChildren<TFrmYudingOrder *>().size(), 1);
     }
 
-    void showsItsControlsToAShopUser() {
+    void showsItsControlsToAShopUser()
+    {
         show(false);
         QCOMPARE(window().windowTitle(), u"预定定单处理"_s);
         const QList<std::pair<QString, QString>> captions{{u"btnselect"_s, u"查询"_s},     {u"btn5"_s, u"删除定单"_s},
@@ -264,7 +280,8 @@ private Q_SLOTS:
         QCOMPARE(lines()->model()->rowCount(), 0);
     }
 
-    void anAdministratorSeesEveryShop() {
+    void anAdministratorSeesEveryShop()
+    {
         show(true);
         QRadioButton *all = child<QRadioButton>(window(), u"rballorder"_s);
         QVERIFY(all->isVisible());
@@ -272,7 +289,8 @@ private Q_SLOTS:
         QCOMPARE(column(orders(), u"定单号"_s), (QStringList{u"2"_s, u"1"_s, u"3"_s}));
     }
 
-    void searchesByTypedNames_data() {
+    void searchesByTypedNames_data()
+    {
         QTest::addColumn<QString>("radio");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
@@ -284,7 +302,8 @@ private Q_SLOTS:
         QTest::newRow("sql") << u"rbxnxm"_s << u"edtxnxm"_s << u"' or ''='"_s << QStringList();
         QTest::newRow("other shop") << u"rbxlxm"_s << u"edtxlxm"_s << u"王五"_s << QStringList();
     }
-    void searchesByTypedNames() {
+    void searchesByTypedNames()
+    {
         QFETCH(QString, radio);
         QFETCH(QString, field);
         QFETCH(QString, typed);
@@ -301,7 +320,8 @@ private Q_SLOTS:
         QCOMPARE(value(m_f->db(), u"select count(*) from dingdanbiao"_s), u"3"_s);
     }
 
-    void openingAnOrderFillsTheBoxes() {
+    void openingAnOrderFillsTheBoxes()
+    {
         show(false);
         openOrder(u"1"_s);
         QCOMPARE(column(lines(), u"名称"_s), (QStringList{u"森林"_s, u"玫瑰"_s, Host}));
@@ -328,7 +348,8 @@ private Q_SLOTS:
         QCOMPARE(orders()->selectionModel()->selectedRows().value(0).row(), 0);
     }
 
-    void cancellingAVenueLine() {
+    void cancellingAVenueLine()
+    {
         show(false);
         // Nothing is open yet: nothing changes.
         button(u"btnsc"_s)->click();
@@ -351,7 +372,8 @@ private Q_SLOTS:
         QCOMPARE(text(u"edtQDJE"_s), u"1800"_s);
     }
 
-    void deletingAReservationAsksFirst() {
+    void deletingAReservationAsksFirst()
+    {
         show(false);
         openOrder(u"3"_s);
         m_f->prompter.answers.enqueue(false);
@@ -367,7 +389,8 @@ private Q_SLOTS:
         QCOMPARE(lines()->model()->rowCount(), 0);
     }
 
-    void confirmingMakesTheOrderEffective() {
+    void confirmingMakesTheOrderEffective()
+    {
         show(false);
         deposit()->setValue(1000);
         button(u"btnok"_s)->click();
@@ -396,7 +419,8 @@ private Q_SLOTS:
         QCOMPARE(value(db, u"select 上午场数 from zhuchibiao where 定单号=1"_s), u"1"_s);
     }
 
-    void aFullHostKeepsTheOrderOpen() {
+    void aFullHostKeepsTheOrderOpen()
+    {
         for (const QString &time : {u"08:00:00"_s, u"09:00:00"_s, u"11:00:00"_s})
             addBooking(m_f->db(), 50, time, u"生效"_s, 1);
         show(false);
@@ -420,7 +444,8 @@ private Q_SLOTS:
         QCOMPARE(value(m_f->db(), u"select count(*) from zhuchibiao where 定单号=1"_s), u"0"_s);
     }
 
-    void servicesComeFromTheCatalogue() {
+    void servicesComeFromTheCatalogue()
+    {
         StubSettings settings;
         QList<CatalogueRequest> requests;
         show(false);
@@ -475,7 +500,8 @@ private Q_SLOTS:
         QCOMPARE(requests.size(), 2);
     }
 
-    void exportsCarryTheirTitlesAndNames() {
+    void exportsCarryTheirTitlesAndNames()
+    {
         show(false);
         openOrder(u"1"_s);
         const QString ordersFile = m_f->path(u"orders.xlsx"_s);
