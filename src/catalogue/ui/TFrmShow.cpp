@@ -335,6 +335,22 @@ QWidget *TFrmShow::buildRightPane()
     layout->setSpacing(0);
     layout->addWidget(m_ImageEnMView1, 1);
     layout->addWidget(m_panelvideo, 1);
+
+    // What the pane says when the category itself holds no file (only sub-categories, or nothing yet).
+    m_lblEmpty = new QLabel(m_rightPane);
+    m_lblEmpty->setObjectName(u"lblEmpty"_s);
+    m_lblEmpty->setAlignment(Qt::AlignCenter);
+    m_lblEmpty->setWordWrap(true);
+    m_lblEmpty->setFrameShape(QFrame::StyledPanel);
+    m_lblEmpty->setAutoFillBackground(true);
+    QPalette emptyPalette = m_lblEmpty->palette();
+    emptyPalette.setColor(QPalette::Window, Qt::white);
+    emptyPalette.setColor(QPalette::WindowText, QColor(0x88, 0x88, 0x88));
+    m_lblEmpty->setPalette(emptyPalette);
+    QFont emptyFont = m_lblEmpty->font();
+    emptyFont.setPointSizeF(emptyFont.pointSizeF() * 1.2);
+    m_lblEmpty->setFont(emptyFont);
+    layout->addWidget(m_lblEmpty, 1);
     sharePane(int(CategoryFolder::Panes::None));
     return m_rightPane;
 }
@@ -493,6 +509,7 @@ void TFrmShow::setFileListStyle(int style)
 
 void TFrmShow::sharePane(int panes)
 {
+    m_lblEmpty->setVisible(CategoryFolder::Panes(panes) == CategoryFolder::Panes::None);
     switch (CategoryFolder::Panes(panes)) {
     case CategoryFolder::Panes::None:
         m_ImageEnMView1->setVisible(false);
@@ -622,6 +639,7 @@ void TFrmShow::clearCategory()
     m_thumbnails->clear();
     m_thumbnailsTotal = 0;
     m_listed->setFolder(QString());
+    m_lblEmpty->clear();
     sharePane(int(CategoryFolder::Panes::None));
     m_selectedFile.clear();
     m_selectedIndex = -1;
@@ -709,6 +727,8 @@ void TFrmShow::TreeView1Click()
     if (!content.pictures.isEmpty())
         ImageEnMView1ImageSelect(0);
 
+    m_lblEmpty->setText(m_tree->hasChildren(node) ? u"请在左边展开“%1”，选择其中的项目"_s.arg(PriceTag::beforeTag(node.data().toString()))
+                                                 : u"“%1”中暂时没有图片或视频"_s.arg(PriceTag::beforeTag(node.data().toString())));
     sharePane(int(CategoryFolder::panes(content)));
 
     const PriceTag::Pick pick = PriceTag::category(node.data().toString(), m_EdtFileprice->text());

@@ -183,5 +183,6 @@ private:
     QLineEdit *m_edtqdje = nullptr;
     QDateEdit *m_dtp1 = nullptr;
     QTimeEdit *m_dtpDLSJ = nullptr;
+    QLabel *m_lblEmpty = nullptr;
     QLabel *m_lblStatus = nullptr;
 };

@@ -266,6 +266,8 @@ private Q_SLOTS:
         };
         QTRY_VERIFY2(check(thumbnails(), parts.at(0), 0), qPrintable(share));
         QTRY_VERIFY2(check(panel, parts.at(1), pane->height() - 100), qPrintable(share));
+        // With nothing to show, the pane says so instead of staying blank.
+        QCOMPARE(child<QLabel>(u"lblEmpty"_s)->isVisible(), share == "hidden/hidden"_L1);
     }
 
     void thumbnailsInOrderAndProgressively()
