@@ -287,6 +287,9 @@ void TFrmYudingOrder::buildControls()
     m_dbgrd1->setModel(reservations.ordersDataset());
     m_dbgrd2->setModel(reservations.linesDataset());
     m_dbgrd1->installEventFilter(this);
+    // The datasets are shared: the catalogue reloads the lines too, and the columns follow.
+    for (QTableView *grid : {m_dbgrd1, m_dbgrd2})
+        connect(grid->model(), &QAbstractItemModel::modelReset, grid, [this, grid] { fitColumns(grid); });
 
     setTabOrder(m_rbddh, m_edtddh);
     setTabOrder(m_edtddh, m_rbxlxm);
@@ -408,7 +411,6 @@ void TFrmYudingOrder::runSearch()
     const Status found = service().search(currentSearch());
     if (!found)
         m_context.prompter.message(this, found.message());
-    fitColumns(m_dbgrd1);
     selectLastOpenedRow();
 }
 
@@ -459,7 +461,6 @@ void TFrmYudingOrder::dbgrd1DblClick()
     }
 
     const Result<ReservationService::Reservation> opened = reservations.open(m_orderNoValue);
-    fitColumns(m_dbgrd2);
     if (!opened)
         return; // the boxes keep what was set; the row may have gone meanwhile
     const ReservationService::Reservation &r = *opened;
@@ -515,7 +516,6 @@ void TFrmYudingOrder::btnscClick()
     m_edtxcfy->setText(outcome->venueTotal);
     // The cancelled line is gone; nothing is selected until the next click.
     m_line = {};
-    fitColumns(m_dbgrd2);
 }
 
 bool TFrmYudingOrder::mediaFolderUsable()
@@ -592,11 +592,7 @@ void TFrmYudingOrder::catalogueTotalsChanged(const CatalogueResult &totals)
     recomputeUnpaid();
 }
 
-void TFrmYudingOrder::reloadLines(ReservationService::LinesSql which)
-{
-    service().loadLines(which, m_orderNoValue);
-    fitColumns(m_dbgrd2);
-}
+void TFrmYudingOrder::reloadLines(ReservationService::LinesSql which) { service().loadLines(which, m_orderNoValue); }
 
 void TFrmYudingOrder::btn5Click()
 {

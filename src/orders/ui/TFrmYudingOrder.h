@@ -41,8 +41,6 @@ public:
     // What the catalogue reports while it adds services to the open reservation: the order's
     // new totals; the signed and unpaid amounts follow with this window's discount and deposit.
     void catalogueTotalsChanged(const CatalogueResult &totals);
-    // The catalogue replaced a line (mode 3) or finished adding services ("提交预定的服务").
-    void reloadLines(ReservationService::LinesSql which);
 
     qint64 currentOrderNo() const { return m_orderNoValue; }
 
@@ -81,6 +79,7 @@ private:
     bool mediaFolderUsable();
     void openCatalogue(const CatalogueRequest &request);
     void fitColumns(QTableView *grid);
+    void reloadLines(ReservationService::LinesSql which);
 
     AppContext &m_context;
     CatalogueOpener m_catalogueOpener;
