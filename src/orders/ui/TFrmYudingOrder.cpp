@@ -368,7 +368,8 @@ void TFrmYudingOrder::FormShow()
     m_cbbfdbh->setCurrentText(m_context.state.shopId);
     m_cbbfdbh->setEnabled(RoleRules::BranchChoosersEnabled);
 
-    runSearch();
+    // A failing first search leaves the list empty; the user can search again.
+    runSearch(false);
     m_btn3->setEnabled(true);
     m_btn9->setEnabled(true);
     m_dbgrd1->setFocus();
@@ -403,13 +404,13 @@ void TFrmYudingOrder::btnselectClick()
     runSearch();
 }
 
-void TFrmYudingOrder::runSearch()
+void TFrmYudingOrder::runSearch(bool tellFailure)
 {
     m_orderNo = u"0"_s;
     m_orderNoValue = 0;
     m_line = {};
     const Status found = service().search(currentSearch());
-    if (!found)
+    if (!found && tellFailure)
         m_context.prompter.message(this, found.message());
     selectLastOpenedRow();
 }

@@ -72,7 +72,7 @@ private:
     ReservationService service() const;
     ReservationService::Search currentSearch() const;
     // Runs the search and selects the row last opened; the lines grid is left empty.
-    void runSearch();
+    void runSearch(bool tellFailure = true);
     void selectLastOpenedRow();
     ReservationService::Boxes boxes() const;
     void recomputeUnpaid();
