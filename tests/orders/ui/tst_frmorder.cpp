@@ -1,0 +1,482 @@
+#include "UiContext.h"
+#include "Workbook.h"
+
+#include "app/AppConfig.h"
+#include "app/TIniFile32.h"
+#include "catalogue/HostScheduleCheck.h"
+#include "catalogue/OrderingService.h"
+#include "data/Query.h"
+#include "data/RowEditor.h"
+#include "data/SharedDataset.h"
+#include "orders/OrderEntry.h"
+#include "orders/ui/TFrmOrder.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+#include <QTimeEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Shop = u"002"_s;
+const QDate Today(2026, 5, 1);
+const QDate Wedding(2026, 10, 1);
+const qint64 OrderNo = 21;
+
+// Records what the save dialog proposed.
+class RecordingPrompter : public ScriptedPrompter {
+public:
+    QStringList proposed;
+    QString saveFileName(QWidget *parent, const QString &title, const QString &proposedName,
+                         const QString &filter) override
+    {
+        proposed << proposedName;
+        return ScriptedPrompter::saveFileName(parent, title, proposedName, filter);
+    }
+};
+
+using Row = QVariantMap;
+
+QList<Row> rows(TDataModule1 &db, const QString &sql)
+{
+    Query query(db, sql);
+    if (!query.exec())
+        qFatal("query failed: %s", qPrintable(query.errorText()));
+    QList<Row> result;
+    for (const QSqlRecord &record : query.rows()) {
+        Row row;
+        for (int i = 0; i < record.count(); ++i)
+            row.insert(record.fieldName(i), Query::textOf(record.value(i)));
+        result << row;
+    }
+    return result;
+}
+
+bool addLine(TDataModule1 &db, int lineNo, const QString &category, const QString &name, double total)
+{
+    return bool(RowEditor::append(db, u"dingdanshujubiao"_s)
+                    .set(u"定单号"_s, OrderNo)
+                    .set(u"编号"_s, lineNo)
+                    .set(u"服务分类"_s, category)
+                    .set(u"详细分类"_s, name)
+                    .set(u"名称"_s, name)
+                    .set(u"数量"_s, 1)
+                    .set(u"签单单价"_s, total)
+                    .set(u"签单总价"_s, total)
+                    .set(u"婚礼日期"_s, Today)
+                    .set(u"典礼时间"_s, QTime(10, 0))
+                    .set(u"门店编号"_s, Shop)
+                    .post());
+}
+
+bool addBooking(TDataModule1 &db, qint64 orderNo, const QDate &date, const QTime &time, const QString &state)
+{
+    return bool(RowEditor::append(db, u"zhuchibiao"_s)
+                    .set(u"定单号"_s, orderNo)
+                    .set(u"名称"_s, u"王刚"_s)
+                    .set(u"婚礼日期"_s, date)
+                    .set(u"典礼时间"_s, time)
+                    .set(u"上午场数"_s, state == u"生效"_s ? 1 : 0)
+                    .set(u"下午场数"_s, 0)
+                    .set(u"状态"_s, state)
+                    .post());
+}
+
+} // namespace
+
+class TestFrmOrder : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<UiContext> m_ui;
+    std::unique_ptr<RecordingPrompter> m_prompter;
+    std::unique_ptr<AppContext> m_context;
+    std::unique_ptr<TFrmOrder> m_form;
+
+    TDataModule1 &db() { return m_ui->database.db(); }
+    QStringList &messages() { return m_prompter->messages; }
+
+    template <typename T> T *control(const QString &name)
+    {
+        T *found = m_form->findChild<T *>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+    QLineEdit *edit(const QString &name) { return control<QLineEdit>(name); }
+    void click(const QString &button) { control<QPushButton>(button)->click(); }
+
+    // The catalogue in a new order: three lines of 10000 (a venue line of 4000 and host 王刚),
+    // then "填写定单信息".
+    void comeFromCatalogue()
+    {
+        OrderingService ordering(db(), Shop, m_ui->clock);
+        QVERIFY(ordering.loadLines(OrderingService::LinesSql::Ordered, OrderNo));
+        CatalogueRequest context;
+        context.mode = CatalogueMode::NewOrder;
+        context.orderNo = OrderNo;
+        context.weddingDate = QDate(2026, 4, 20);
+        context.ceremonyTime = QTime(10, 30);
+        CatalogueResult totals;
+        totals.newOrderNo = OrderNo;
+        totals.runningTotal = u"10000"_s;
+        totals.venueTotal = 4000;
+        m_form->goOnFromCatalogue(context, totals);
+    }
+
+    void fillCustomer()
+    {
+        edit(u"EdtXL"_s)->setText(u"张伟"_s);
+        edit(u"EdtXN"_s)->setText(u"李娜"_s);
+        edit(u"EdtXLDH"_s)->setText(u"13800000001"_s);
+        edit(u"EdtXNDH"_s)->setText(u"13900000002"_s);
+        control<QDateEdit>(u"dtpHLRQ"_s)->setDate(Wedding);
+        edit(u"edtJDMC"_s)->setText(u"华天大酒店"_s);
+        edit(u"edtDLWZ"_s)->setText(u"二楼宴会厅"_s);
+        edit(u"edtXFDZ"_s)->setText(u"星沙小区3栋"_s);
+        edit(u"edtNJDZ"_s)->setText(u"河西路5号"_s);
+        edit(u"edtJD"_s)->setText(u"王芳"_s);
+        edit(u"edtJDDH"_s)->setText(u"0731-1234"_s);
+        control<QComboBox>(u"cbbLDFS"_s)->setCurrentText(u"朋友介绍"_s);
+        control<QPlainTextEdit>(u"mmo1"_s)->setPlainText(u"要红色地毯"_s);
+        control<QSpinBox>(u"edtZKL"_s)->setValue(90);
+    }
+
+    // The boxes a user typed into, as text.
+    QStringList typedValues()
+    {
+        QStringList values;
+        for (const QString &name : {u"EdtXL"_s, u"EdtXN"_s, u"EdtXLDH"_s, u"EdtXNDH"_s, u"edtJDMC"_s, u"edtDLWZ"_s,
+                                    u"edtXFDZ"_s, u"edtNJDZ"_s, u"edtJD"_s, u"edtJDDH"_s, u"edtQDJE"_s, u"edtWFJE"_s})
+            values << edit(name)->text();
+        values << control<QDateEdit>(u"dtpHLRQ"_s)->date().toString(Qt::ISODate)
+               << control<QTimeEdit>(u"dtpDLSJ"_s)->time().toString() << control<QSpinBox>(u"edtYFJE"_s)->text()
+               << control<QSpinBox>(u"edtZKL"_s)->text() << control<QComboBox>(u"cbbLDFS"_s)->currentText()
+               << control<QPlainTextEdit>(u"mmo1"_s)->toPlainText();
+        return values;
+    }
+
+    int orderRows() { return rows(db(), u"select count(*) as n from dingdanbiao"_s).first().value(u"n"_s).toInt(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_ui = std::make_unique<UiContext>();
+        ZUVA_REQUIRE_DB(m_ui->database);
+        // The connection check reads the shop from flag.ini.
+        QVERIFY(AppConfig::createDefaultFlagIni(m_ui->state.appFolder));
+        QVERIFY(TIniFile32(m_ui->state.path(AppConfig::FlagIni)).WriteString(u"shop"_s, u"id"_s, Shop));
+        m_ui->clock.set(QDateTime(Today, QTime(9, 0)));
+        m_prompter = std::make_unique<RecordingPrompter>();
+        m_context = std::make_unique<AppContext>(
+            AppContext{m_ui->state, db(), *m_prompter, m_ui->desktop, m_ui->clock, [] {}});
+        QVERIFY(RowEditor::append(db(), u"dingdanshujubiao"_s).set(u"定单号"_s, OrderNo).set(u"编号"_s, 0).post());
+        QVERIFY(addLine(db(), 1, u"C场地布置"_s, u"主舞台"_s, 4000));
+        QVERIFY(addLine(db(), 2, u"B鲜花"_s, u"手捧花"_s, 1000));
+        QVERIFY(addLine(db(), 3, u"H主持人"_s, u"王刚"_s, 5000));
+        QVERIFY(addBooking(db(), OrderNo, Today, QTime(10, 0), u"预定"_s));
+        m_form = std::make_unique<TFrmOrder>(*m_context, nullptr);
+    }
+    void cleanup()
+    {
+        m_form.reset();
+        m_context.reset();
+        m_prompter.reset();
+        m_ui.reset();
+    }
+
+    void showingTakesOverFromTheCatalogue()
+    {
+        comeFromCatalogue();
+        QVERIFY(m_form->isVisible());
+        QCOMPARE(m_form->windowTitle(), u"定单信息录入"_s);
+        QVERIFY(m_form->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(edit(u"edtDDBH"_s)->text(), u"21"_s);
+        QCOMPARE(edit(u"edtFYZJ"_s)->text(), u"10000"_s);
+        QCOMPARE(edit(u"edtxcfy"_s)->text(), u"4000"_s);
+        QCOMPARE(edit(u"edtQDJE"_s)->text(), u"10000"_s);
+        QCOMPARE(edit(u"edtWFJE"_s)->text(), u"10000"_s);
+        // The wedding date starts at today; the ceremony time is the catalogue's.
+        QCOMPARE(control<QDateEdit>(u"dtpHLRQ"_s)->date(), Today);
+        QCOMPARE(control<QDateEdit>(u"dtpYD"_s)->date(), Today);
+        QCOMPARE(control<QTimeEdit>(u"dtpDLSJ"_s)->time(), QTime(10, 30));
+        QCOMPARE(control<QTableView>(u"dbgrd1"_s)->model()->rowCount(), 3);
+        QCOMPARE(control<QComboBox>(u"cbbLDFS"_s)->currentText(), u"网络搜索"_s);
+        QCOMPARE(edit(u"EdtXLDH"_s)->maxLength(), 12);
+        QCOMPARE(edit(u"EdtXNDH"_s)->maxLength(), 12);
+        for (const QString &hidden : {u"edtWTR"_s, u"edtWTDH"_s, u"edtSQR"_s, u"edtxcfy"_s, u"edtDDBH"_s})
+            QVERIFY2(!edit(hidden)->isVisible(), qPrintable(hidden));
+        QVERIFY(!control<QSpinBox>(u"edtZKL"_s)->isVisible());
+        QVERIFY(!control<QPushButton>(u"btnscht"_s)->isVisible());
+        QVERIFY(!control<QPushButton>(u"btn3"_s)->isVisible());
+
+        // The amounts follow every change; a half-typed amount leaves the unpaid amount alone.
+        control<QSpinBox>(u"edtZKL"_s)->setValue(90);
+        QCOMPARE(edit(u"edtQDJE"_s)->text(), u"9600"_s);
+        control<QSpinBox>(u"edtYFJE"_s)->setValue(2000);
+        QCOMPARE(edit(u"edtWFJE"_s)->text(), u"7600"_s);
+        edit(u"edtQDJE"_s)->setText(u"9000"_s);
+        QCOMPARE(edit(u"edtWFJE"_s)->text(), u"7000"_s);
+        edit(u"edtQDJE"_s)->setText(u"9000.5."_s);
+        QCOMPARE(edit(u"edtWFJE"_s)->text(), u"7000"_s);
+    }
+
+    void savingAReservation()
+    {
+        comeFromCatalogue();
+        fillCustomer();
+        control<QSpinBox>(u"edtYFJE"_s)->setValue(500);
+        click(u"btnyddd"_s);
+
+        QCOMPARE(messages(), QStringList{OrderEntryService::ReservationSaved});
+        QVERIFY(!m_form->isVisible());
+        const QList<Row> orders = rows(db(), u"select 定单号, 新郎, 新娘, 婚礼日期, 典礼时间, 签单金额, 定金, 折扣率, "
+                                             "来店方式, 备注, 门店编号, 定单状态 from dingdanbiao"_s);
+        QCOMPARE(orders.size(), 1);
+        QCOMPARE(orders.first(), (Row{{u"定单号"_s, u"21"_s},
+                                      {u"新郎"_s, u"张伟"_s},
+                                      {u"新娘"_s, u"李娜"_s},
+                                      {u"婚礼日期"_s, u"2026-10-01"_s},
+                                      {u"典礼时间"_s, u"10:30:00"_s},
+                                      {u"签单金额"_s, u"9600"_s},
+                                      {u"定金"_s, u"0"_s},
+                                      {u"折扣率"_s, u"90"_s},
+                                      {u"来店方式"_s, u"朋友介绍"_s},
+                                      {u"备注"_s, u"要红色地毯"_s},
+                                      {u"门店编号"_s, Shop},
+                                      {u"定单状态"_s, u"预定"_s}}));
+        QCOMPARE(rows(db(), u"select 状态 from zhuchibiao"_s).first().value(u"状态"_s).toString(), u"预定"_s);
+
+        // Ready for the next order.
+        for (const QString &name : {u"EdtXL"_s, u"EdtXN"_s, u"EdtXLDH"_s, u"EdtXNDH"_s, u"edtJDMC"_s, u"edtDLWZ"_s,
+                                    u"edtXFDZ"_s, u"edtNJDZ"_s, u"edtJD"_s, u"edtJDDH"_s})
+            QVERIFY2(edit(name)->text().isEmpty(), qPrintable(name));
+        QCOMPARE(control<QSpinBox>(u"edtYFJE"_s)->value(), 0);
+        QCOMPARE(control<QSpinBox>(u"edtZKL"_s)->value(), 100);
+        QCOMPARE(control<QDateEdit>(u"dtpHLRQ"_s)->date(), Today);
+    }
+
+    void savingAnEffectiveOrder()
+    {
+        comeFromCatalogue();
+        fillCustomer();
+        control<QDateEdit>(u"dtpHLRQ"_s)->setDate(Wedding);
+        control<QTimeEdit>(u"dtpDLSJ"_s)->setTime(QTime(14, 0));
+        control<QSpinBox>(u"edtYFJE"_s)->setValue(2000);
+        click(u"btnqrdd"_s);
+
+        QCOMPARE(messages(), QStringList{OrderEntryService::EffectiveSaved});
+        QVERIFY(!m_form->isVisible());
+        QCOMPARE(rows(db(), u"select 定单状态, 状态, 定金 from dingdanbiao"_s),
+                 (QList<Row>{{{u"定单状态"_s, u"生效"_s}, {u"状态"_s, u"未查看"_s}, {u"定金"_s, u"2000"_s}}}));
+        QCOMPARE(rows(db(), u"select 定单号, 交款类型, 交款金额, 签单金额, 收款日期, 状态 from huankuanbiao"_s),
+                 (QList<Row>{{{u"定单号"_s, u"21"_s},
+                              {u"交款类型"_s, u"定金"_s},
+                              {u"交款金额"_s, u"2000"_s},
+                              {u"签单金额"_s, u"9600"_s},
+                              {u"收款日期"_s, u"2026-05-01"_s},
+                              {u"状态"_s, u"未结款"_s}}}));
+        QCOMPARE(rows(db(), u"select 化妆合同, 婚庆合同 from hetongbiao where 定单号=21"_s),
+                 (QList<Row>{{{u"化妆合同"_s, u"未签"_s}, {u"婚庆合同"_s, u"未签"_s}}}));
+        QCOMPARE(rows(db(), u"select 状态, 婚礼日期, 典礼时间, 上午场数, 下午场数 from zhuchibiao"_s),
+                 (QList<Row>{{{u"状态"_s, u"生效"_s},
+                              {u"婚礼日期"_s, u"2026-10-01"_s},
+                              {u"典礼时间"_s, u"14:00:00"_s},
+                              {u"上午场数"_s, u"0"_s},
+                              {u"下午场数"_s, u"1"_s}}}));
+    }
+
+    void refusalKeepsWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no phone") << u"btnyddd"_s << u"phones"_s << OrderEntryService::PhoneMissing;
+        QTest::newRow("no deposit") << u"btnqrdd"_s << u"deposit"_s << OrderEntryService::DepositMissing;
+        QTest::newRow("signed amount not a number")
+            << u"btnqrdd"_s << u"signed"_s << OrderEntryService::SignedAmountNotNumber;
+        QTest::newRow("customer recorded") << u"btnyddd"_s << u"customer"_s << OrderEntryService::CustomerRecorded;
+        QTest::newRow("host fully booked") << u"btnqrdd"_s << u"host"_s << HostScheduleCheck::MorningFull;
+        QTest::newRow("database error") << u"btnqrdd"_s << u"database"_s << OrderEntryService::SaveFailed;
+    }
+    void refusalKeepsWhatWasTyped()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, cause);
+        QFETCH(QString, message);
+        comeFromCatalogue();
+        fillCustomer();
+        control<QSpinBox>(u"edtYFJE"_s)->setValue(cause == "deposit"_L1 ? 0 : 2000);
+        if (cause == "phones"_L1) {
+            edit(u"EdtXLDH"_s)->clear();
+            edit(u"EdtXNDH"_s)->clear();
+        } else if (cause == "signed"_L1) {
+            edit(u"edtQDJE"_s)->setText(u"1.2.3"_s);
+        } else if (cause == "customer"_L1) {
+            QVERIFY(RowEditor::append(db(), u"dingdanbiao"_s)
+                        .set(u"定单号"_s, 3)
+                        .set(u"新郎"_s, u"张伟"_s)
+                        .set(u"新娘"_s, u"李娜"_s)
+                        .set(u"新娘电话"_s, u"13800000001"_s)
+                        .set(u"定单状态"_s, u"过期"_s)
+                        .post());
+        } else if (cause == "host"_L1) {
+            QVERIFY(addBooking(db(), 100, Wedding, QTime(8, 0), u"生效"_s));
+            QVERIFY(addBooking(db(), 101, Wedding, QTime(9, 0), u"生效"_s));
+        } else if (cause == "database"_L1) {
+            QVERIFY(execute(db(), u"drop table hetongbiao"_s));
+        }
+        const int ordersBefore = orderRows();
+        const QStringList before = typedValues();
+
+        click(button);
+        QCOMPARE(messages(), QStringList{message});
+        QVERIFY(m_form->isVisible());
+        QCOMPARE(typedValues(), before);
+        QCOMPARE(orderRows(), ordersBefore);
+        if (cause == "host"_L1) {
+            // The booking waits as a tentative one, at the order's new date.
+            QCOMPARE(rows(db(), u"select 状态, 婚礼日期 from zhuchibiao where 定单号=21"_s),
+                     (QList<Row>{{{u"状态"_s, u"预定"_s}, {u"婚礼日期"_s, u"2026-10-01"_s}}}));
+        }
+    }
+
+    void removingALine()
+    {
+        comeFromCatalogue();
+        control<QSpinBox>(u"edtZKL"_s)->setValue(90);
+        auto *grid = control<QTableView>(u"dbgrd1"_s);
+        grid->setCurrentIndex(grid->model()->index(2, 2)); // the host line
+        QCOMPARE(m_form->currentLine().lineNo, 3);
+        click(u"btnsc"_s);
+
+        QVERIFY(messages().isEmpty());
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(rows(db(), u"select count(*) as n from zhuchibiao"_s).first().value(u"n"_s).toString(), u"0"_s);
+        QCOMPARE(edit(u"edtFYZJ"_s)->text(), u"5000"_s);
+        QCOMPARE(edit(u"edtxcfy"_s)->text(), u"4000"_s);
+        QCOMPARE(edit(u"edtQDJE"_s)->text(), u"4600"_s);
+        QCOMPARE(edit(u"edtWFJE"_s)->text(), u"4600"_s);
+        // The row that took the removed line's place is the current line now.
+        QCOMPARE(m_form->currentLine().lineNo, 2);
+    }
+
+    void openingTheCatalogue()
+    {
+        comeFromCatalogue();
+        control<QDateEdit>(u"dtpHLRQ"_s)->setDate(Wedding);
+        QList<CatalogueRequest> requests;
+        m_form->setCatalogueNodes([] { return QStringList{u"B鲜花"_s, u"H主持人"_s, u"C场地布置"_s, u"H主持人"_s}; });
+        m_form->setCatalogueOpener([this, &requests](const CatalogueRequest &request) {
+            requests << request;
+            // The catalogue adds a venue service of 2000 and is closed with its close box.
+            CatalogueResult result;
+            result.runningTotal = u"12000"_s;
+            result.venueTotal = 6000;
+            m_form->catalogueLinesChanged(request.mode, result);
+        });
+
+        click(u"btn1"_s);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().mode, CatalogueMode::AddToOrderEntry);
+        QCOMPARE(requests.first().orderNo, OrderNo);
+        QCOMPARE(requests.first().runningTotal, u"10000"_s);
+        QCOMPARE(requests.first().weddingDate, Wedding);
+        QCOMPARE(requests.first().ceremonyTime, QTime(10, 30));
+        QCOMPARE(edit(u"edtFYZJ"_s)->text(), u"12000"_s);
+        QCOMPARE(edit(u"edtQDJE"_s)->text(), u"12000"_s);
+
+        control<QSpinBox>(u"edtZKL"_s)->setValue(50);
+        QCOMPARE(edit(u"edtQDJE"_s)->text(), u"9000"_s);
+        auto *grid = control<QTableView>(u"dbgrd1"_s);
+        QMetaObject::invokeMethod(grid, "doubleClicked", Q_ARG(QModelIndex, grid->model()->index(2, 0)));
+        QCOMPARE(requests.size(), 2);
+        const CatalogueRequest &replace = requests.last();
+        QCOMPARE(replace.mode, CatalogueMode::ReplaceOrderEntryLine);
+        QCOMPARE(replace.orderNo, OrderNo);
+        QCOMPARE(replace.replacedLine.category, u"H主持人"_s);
+        QCOMPARE(replace.replacedLine.detail, u"王刚"_s);
+        QCOMPARE(replace.replacedLine.name, u"王刚"_s);
+        QCOMPARE(replace.replacedLine.lineNo, 3);
+        QCOMPARE(replace.preselectNode, 3);
+        QCOMPARE(replace.weddingDate, Wedding);
+        QCOMPARE(edit(u"edtQDJE"_s)->text(), u"9000"_s);
+    }
+
+    void exportingTheLines()
+    {
+        comeFromCatalogue();
+        const QString file = m_ui->state.path(u"lines.xlsx"_s);
+        m_prompter->files.enqueue(file);
+        click(u"btn2"_s);
+        QCOMPARE(m_prompter->proposed, QStringList{u"定单号21-服务明细.xlsx"_s});
+        const Workbook book(file);
+        QVERIFY2(book.isValid(), qPrintable(book.error()));
+        QCOMPARE(book.sheetName(), u"预定服务"_s);
+        QCOMPARE(book.text(1, 3), u"预定服务"_s);
+        QCOMPARE(book.text(3, 2), u"定单号"_s);
+        QCOMPARE(book.text(6, 6), u"王刚"_s);
+    }
+
+    void columnLayoutIsKept()
+    {
+        comeFromCatalogue();
+        auto *grid = control<QTableView>(u"dbgrd1"_s);
+        QHeaderView *header = grid->horizontalHeader();
+        const QString file = TFrmOrder::layoutFile(m_ui->state.appFolder);
+        QVERIFY(!QFile::exists(file));
+
+        // The user widens 名称 and drags it to the front.
+        header->resizeSection(4, 333);
+        header->moveSection(4, 0);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &release);
+        QTRY_VERIFY(QFile::exists(file));
+        m_form->close();
+
+        // Another run of the program shows the lines the same way, also after the grid reloads.
+        m_form = std::make_unique<TFrmOrder>(*m_context, nullptr);
+        comeFromCatalogue();
+        header = control<QTableView>(u"dbgrd1"_s)->horizontalHeader();
+        QCOMPARE(header->sectionSize(4), 333);
+        QCOMPARE(header->visualIndex(4), 0);
+        OrderingService(db(), Shop, m_ui->clock).loadLines(OrderingService::LinesSql::Ordered, OrderNo);
+        QCOMPARE(header->sectionSize(4), 333);
+
+        // A file that is no layout leaves the default columns.
+        m_form->close();
+        QFile broken(file);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a layout");
+        broken.close();
+        m_form = std::make_unique<TFrmOrder>(*m_context, nullptr);
+        comeFromCatalogue();
+        header = control<QTableView>(u"dbgrd1"_s)->horizontalHeader();
+        QCOMPARE(header->visualIndex(4), 4);
+        QVERIFY(header->sectionSize(4) < 333);
+    }
+
+    void closeButtonEmptiesTheNames()
+    {
+        comeFromCatalogue();
+        fillCustomer();
+        click(u"btn3"_s);
+        QVERIFY(!m_form->isVisible());
+        QVERIFY(edit(u"EdtXL"_s)->text().isEmpty());
+        QVERIFY(edit(u"EdtXN"_s)->text().isEmpty());
+        QCOMPARE(edit(u"edtJDMC"_s)->text(), u"华天大酒店"_s);
+    }
+};
+
+QTEST_MAIN(TestFrmOrder)
+#include "tst_frmorder.moc"
