@@ -4,6 +4,8 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(Rights)
+
 class TestRights : public QObject {
     Q_OBJECT
 
@@ -98,6 +100,5 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(Rights)
 QTEST_GUILESS_MAIN(TestRights)
 #include "tst_rights.moc"
