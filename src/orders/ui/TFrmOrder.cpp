@@ -38,6 +38,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -49,6 +51,7 @@ const QStringList ArrivalWays{u"网络搜索"_s, u"报纸广告"_s, u"电视广�
                               u"朋友介绍"_s, u"路过"_s,     u"其他"_s};
 // A grid column is never made wider than this by the default layout.
 constexpr int MaxDefaultColumnWidth = 220;
+constexpr int ColumnPadding = 16;
 
 QLabel *caption(const QString &text, QWidget *buddy, QWidget *parent, bool required = false)
 {
@@ -166,6 +169,7 @@ void TFrmOrder::buildControls()
     m_dbgrd1->verticalHeader()->setDefaultSectionSize(m_dbgrd1->fontMetrics().height() + 8);
     m_dbgrd1->horizontalHeader()->setSectionsMovable(true);
     m_dbgrd1->horizontalHeader()->setHighlightSections(false);
+    m_dbgrd1->horizontalHeader()->setStretchLastSection(true);
     m_dbgrd1->horizontalHeader()->viewport()->installEventFilter(this);
     m_dbgrd1->setMinimumHeight(150);
     RowPainter::install(m_dbgrd1, RowPainter::Style::Alternating);
@@ -605,11 +609,12 @@ bool TFrmOrder::eventFilter(QObject *watched, QEvent *event)
 
 void TFrmOrder::loadLayout()
 {
+    // Without a saved layout (or with one that cannot be read) the default columns stay.
     QFile file(layoutFile(m_context.state.appFolder));
-    if (!file.open(QIODevice::ReadOnly))
-        return; // no layout saved yet: the default columns stay
-    m_layout = file.readAll();
-    m_layoutDirty = false;
+    if (file.open(QIODevice::ReadOnly)) {
+        m_layout = file.readAll();
+        m_layoutDirty = false;
+    }
     applyLayout();
 }
 
@@ -622,10 +627,11 @@ void TFrmOrder::applyLayout()
     // A layout saved for another set of columns does not fit; the default columns stay then.
     const bool restored = !m_layout.isEmpty() && header->restoreState(m_layout);
     if (!restored) {
-        m_dbgrd1->resizeColumnsToContents();
-        for (int column = 0; column < header->count(); ++column) {
-            if (header->sectionSize(column) > MaxDefaultColumnWidth)
-                header->resizeSection(column, MaxDefaultColumnWidth);
+        // Each column as wide as its title and values with some air; the last one (备注) takes
+        // the rest of the grid.
+        for (int column = 0; column + 1 < header->count(); ++column) {
+            m_dbgrd1->resizeColumnToContents(column);
+            header->resizeSection(column, std::min(header->sectionSize(column) + ColumnPadding, MaxDefaultColumnWidth));
         }
     }
     m_applyingLayout = false;
