@@ -264,24 +264,27 @@ int runCatalogue(int argc, char **argv)
                     qlonglong(content.pictures.size()));
     }
 
+    // Each run decodes the category directly on every core, then through the loader, so that both
+    // meet the same load from other programs on the machine.
     for (int repeat = 0; repeat < repeats; ++repeat) {
+        const double direct = decodeDirectly(paths, cores);
         ThumbnailLoader loader;
         const LoadTimes first = loadThroughLoader(loader, paths);
         const LoadTimes again = loadThroughLoader(loader, paths);
-        std::printf("loader, run %d (%d decoding threads)\n", repeat + 1, cores);
-        std::printf("  first thumbnail             %8.1f ms\n", first.first);
-        std::printf("  first %2d thumbnails         %8.1f ms\n", std::min(Screenful, pictures), first.screenful);
-        std::printf("  all %3d thumbnails          %8.1f ms  (%.1f ms each)\n", first.delivered, first.all,
-                    first.all / std::max(1, first.delivered));
-        std::printf("  second visit, all from memory %6.2f ms  (decodes: %lld)\n", again.all,
+        std::printf("run %d\n", repeat + 1);
+        std::printf("  baseline: direct scaled decodes, %d threads  %8.1f ms  (%.1f ms each)\n", cores, direct,
+                    direct / pictures);
+        std::printf("  loader (%d threads): first thumbnail     %8.1f ms\n", cores, first.first);
+        std::printf("  loader: first %2d thumbnails              %8.1f ms\n", std::min(Screenful, pictures),
+                    first.screenful);
+        std::printf("  loader: all %3d thumbnails               %8.1f ms  (%.1f ms each)\n", first.delivered,
+                    first.all, first.all / std::max(1, first.delivered));
+        std::printf("  loader: second visit, all from memory    %8.2f ms  (decodes in all: %lld)\n", again.all,
                     qlonglong(loader.decodeCount()));
     }
 
-    std::printf("baseline: the same scaled decodes called directly\n");
     const double single = decodeDirectly(paths, 1);
-    std::printf("  one thread                  %8.1f ms  (%.1f ms each)\n", single, single / pictures);
-    const double multi = decodeDirectly(paths, cores);
-    std::printf("  %d threads                   %8.1f ms  (%.1f ms each)\n", cores, multi, multi / pictures);
+    std::printf("baseline: direct scaled decodes, one thread   %8.1f ms  (%.1f ms each)\n", single, single / pictures);
     const QStringList sample = paths.mid(0, std::min<int>(10, int(paths.size())));
     const double full = decodeFullSize(sample);
     std::printf("for scale: full-size decode then scale, one thread  %.1f ms each (%lld pictures)\n",
