@@ -8,6 +8,8 @@
 #include "app/Clock.h"
 #include "app/RunState.h"
 #include "app/Rights.h"
+#include "catalogue/ui/CatalogueOrdering.h"
+#include "catalogue/ui/TFrmShow.h"
 #include "data/DatabaseLocation.h"
 #include "data/Log.h"
 #include "data/TDataModule1.h"
@@ -52,6 +54,7 @@ TMainForm::TMainForm(AppContext &context, QWidget *parent) : QMainWindow(parent)
     setCentralWidget(m_background);
 
     m_yuding = std::make_unique<TFrmYudingOrder>(m_context, this);
+    m_yuding->setCatalogueOpener([this](const CatalogueRequest &request) { showCatalogue(request); });
     buildMenu();
     buildButtons(m_background);
     buildStatusBar();
@@ -347,7 +350,7 @@ void TMainForm::menu1Click()
             this, u"系统参数设置中没有选择存放服务项目资料的路径或路径不正确，服务展示预定功能暂时不能使用"_s);
         return;
     }
-    // The catalogue window opens here in catalogue mode 0 once it exists.
+    showCatalogue(CatalogueRequest()); // catalogue mode 0: a new order
 }
 
 void TMainForm::menuwpfllrClick()
@@ -366,6 +369,25 @@ void TMainForm::menuyddglClick()
         m_settings = std::make_unique<TFrmMsgset>(m_context, this);
     m_yuding->setSettingsWindow(m_settings.get());
     m_yuding->exec();
+}
+
+void TMainForm::showCatalogue(const CatalogueRequest &request)
+{
+    if (!m_catalogue) {
+        if (!m_settings)
+            m_settings = std::make_unique<TFrmMsgset>(m_context, this);
+        m_catalogue = std::make_unique<TFrmShow>(m_context, this);
+        m_catalogue->setSettingsWindow(m_settings.get());
+        // The reservation window follows the totals of the services it is given or changes.
+        connect(m_catalogue->ordering(), &CatalogueOrdering::linesChanged, m_yuding.get(),
+                [this](const CatalogueResult &result) {
+                    const int mode = m_catalogue->ordering()->request().mode;
+                    if (mode == CatalogueMode::AddToReservation || mode == CatalogueMode::ReplaceReservationLine)
+                        m_yuding->catalogueTotalsChanged(result);
+                });
+    }
+    m_catalogue->ordering()->setRequest(request);
+    m_catalogue->exec();
 }
 
 void TMainForm::showSettings()

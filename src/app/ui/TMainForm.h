@@ -10,6 +10,7 @@
 #include <memory>
 
 struct AppContext;
+struct CatalogueRequest;
 class QAction;
 class QLabel;
 class QMenu;
@@ -17,6 +18,7 @@ class QPushButton;
 class QSystemTrayIcon;
 class QTimer;
 class TFrmMsgset;
+class TFrmShow;
 class TFrmYudingOrder;
 
 // The program's home: background picture, three large buttons, the menu enabled by the user's
@@ -71,6 +73,8 @@ private:
     // The media folder check of the catalogue and service information commands.
     bool ensureMediaFolder();
     void showSettings();
+    // The catalogue window, made on first use and shown modally for an opener's request.
+    void showCatalogue(const CatalogueRequest &request);
     void placeButtons();
 
     AppContext &m_context;
@@ -92,6 +96,7 @@ private:
     QPointer<QWidget> m_orderEntryWindow;
     std::unique_ptr<TFrmMsgset> m_settings;
     std::unique_ptr<TFrmYudingOrder> m_yuding;
+    std::unique_ptr<TFrmShow> m_catalogue;
     MsgSetSwitches m_reminders;
     bool m_startupQueued = false;
     bool m_revertingState = false;

@@ -1,5 +1,6 @@
 #include "TFrmShow.h"
 
+#include "CatalogueOrdering.h"
 #include "ThumbnailDelegate.h"
 #include "admin/ui/TFrmMsgset.h"
 #include "app/AppConfig.h"
@@ -133,6 +134,7 @@ TFrmShow::TFrmShow(AppContext &context, QWidget *parent)
 
     connect(m_loader, &ThumbnailLoader::thumbnailReady, this, &TFrmShow::onThumbnailReady);
     connect(m_loader, &ThumbnailLoader::finished, this, &TFrmShow::onThumbnailsFinished);
+    m_ordering = new CatalogueOrdering(context, *this);
 }
 
 TFrmShow::~TFrmShow()

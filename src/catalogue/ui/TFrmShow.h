@@ -7,6 +7,7 @@
 #include <memory>
 
 struct AppContext;
+class CatalogueOrdering;
 class ListedFileFilter;
 class QAction;
 class QButtonGroup;
@@ -55,6 +56,9 @@ public:
     void setModePreparation(std::function<bool()> step) { m_modePreparation = std::move(step); }
     // The tree node, in tree order, selected once the window is prepared (0 unless set).
     void setNodeToPreselect(int treeIndex) { m_nodeToPreselect = treeIndex; }
+    // The lower part that puts the selection into an order; openers set its request (the
+    // catalogue mode and the order context) before showing the window.
+    CatalogueOrdering *ordering() const { return m_ordering; }
     // The settings window shown when the media folder is missing; without one the window makes
     // its own. Give it the program's shared settings window so its switches stay as set.
     void setSettingsWindow(QDialog *window) { m_sharedSettings = window; }
@@ -142,6 +146,7 @@ private:
     bool m_selecting = false; // set while the window itself moves a selection
     bool m_revertingState = false;
     std::function<bool()> m_modePreparation;
+    CatalogueOrdering *m_ordering = nullptr;
     QPointer<QDialog> m_sharedSettings;
     std::unique_ptr<QDialog> m_ownSettings;
 

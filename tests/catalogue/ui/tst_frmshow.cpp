@@ -209,7 +209,7 @@ private Q_SLOTS:
         }
         QVERIFY(child<QPushButton>(u"btnsxdgl"_s)->font().bold());
         QVERIFY(!child<QPushButton>(u"btn1"_s)->isVisible());
-        QCOMPARE(text("edtfyzj"), u"0.00"_s);
+        QCOMPARE(text("edtfyzj"), u"0"_s); // a new order's running total, set by the mode 0 preparation
         for (const char *hidden : {"edtorderid", "edtfyzj", "edtqdje"})
             QVERIFY2(!child<QLineEdit>(QString::fromLatin1(hidden))->isVisible(), hidden);
         QVERIFY(!child<QDateEdit>(u"dtp1"_s)->isVisible());
