@@ -13,6 +13,7 @@
 #include "data/DatabaseLocation.h"
 #include "data/Log.h"
 #include "data/TDataModule1.h"
+#include "orders/ui/TFrmOrder.h"
 #include "orders/ui/TFrmYudingOrder.h"
 #include "widgets/AppContext.h"
 #include "widgets/Prompter.h"
@@ -55,6 +56,9 @@ TMainForm::TMainForm(AppContext &context, QWidget *parent) : QMainWindow(parent)
 
     m_yuding = std::make_unique<TFrmYudingOrder>(m_context, this);
     m_yuding->setCatalogueOpener([this](const CatalogueRequest &request) { showCatalogue(request); });
+    m_orderEntry = std::make_unique<TFrmOrder>(m_context, this);
+    m_orderEntry->setCatalogueOpener([this](const CatalogueRequest &request) { showCatalogue(request); });
+    setOrderEntryWindow(m_orderEntry.get());
     buildMenu();
     buildButtons(m_background);
     buildStatusBar();
@@ -385,8 +389,27 @@ void TMainForm::showCatalogue(const CatalogueRequest &request)
                     if (mode == CatalogueMode::AddToReservation || mode == CatalogueMode::ReplaceReservationLine)
                         m_yuding->catalogueTotalsChanged(result);
                 });
+        // The order entry window follows the totals of the order being entered, and 填写定单信息
+        // hands the order over to it.
+        connect(m_catalogue->ordering(), &CatalogueOrdering::linesChanged, m_orderEntry.get(),
+                [this](const CatalogueResult &result) {
+                    const int mode = m_catalogue->ordering()->request().mode;
+                    if (mode == CatalogueMode::NewOrder || mode == CatalogueMode::AddToOrderEntry
+                        || mode == CatalogueMode::ReplaceOrderEntryLine)
+                        m_orderEntry->catalogueLinesChanged(mode, result);
+                });
+        connect(m_catalogue->ordering(), &CatalogueOrdering::orderEntryRequested, m_orderEntry.get(),
+                [this](const CatalogueResult &result, const QDate &weddingDate, const QTime &ceremonyTime) {
+                    CatalogueRequest context = m_catalogue->ordering()->request();
+                    context.weddingDate = weddingDate;
+                    context.ceremonyTime = ceremonyTime;
+                    m_orderEntry->goOnFromCatalogue(context, result);
+                });
+        m_orderEntry->setCatalogueNodes([this] { return m_catalogue->nodeTextsInTreeOrder(); });
     }
     m_catalogue->ordering()->setRequest(request);
+    // Opened from the order entry window, which stays on top, the catalogue must come above it.
+    m_catalogue->setWindowFlag(Qt::WindowStaysOnTopHint, m_orderEntry->isVisible());
     m_catalogue->exec();
 }
 

@@ -18,6 +18,7 @@ class QPushButton;
 class QSystemTrayIcon;
 class QTimer;
 class TFrmMsgset;
+class TFrmOrder;
 class TFrmShow;
 class TFrmYudingOrder;
 
@@ -43,6 +44,7 @@ public:
     // 预定单管理: the reservation window, shown modally.
     void menuyddglClick();
     TFrmYudingOrder *reservationWindow() const { return m_yuding.get(); }
+    TFrmOrder *orderEntryWindow() const { return m_orderEntry.get(); }
     void Timer1Timer();
 
     // While this window (the order entry window) shows, the main window can be neither
@@ -96,6 +98,7 @@ private:
     QPointer<QWidget> m_orderEntryWindow;
     std::unique_ptr<TFrmMsgset> m_settings;
     std::unique_ptr<TFrmYudingOrder> m_yuding;
+    std::unique_ptr<TFrmOrder> m_orderEntry;
     std::unique_ptr<TFrmShow> m_catalogue;
     MsgSetSwitches m_reminders;
     bool m_startupQueued = false;

@@ -433,10 +433,24 @@ void TFrmOrder::FormShow()
     m_EdtXL->setFocus();
 }
 
+void TFrmOrder::takeOrderNo(qint64 orderNo)
+{
+    if (orderNo <= 0)
+        return;
+    m_newOrderNo = orderNo;
+    // The number always belongs to the lines and totals shown, also when a new order is started
+    // in the catalogue while this window is open; the line pointed at was another order's.
+    if (orderNo != this->orderNo()) {
+        m_edtDDBH->setText(QString::number(orderNo));
+        m_currentLine = OrderLineKey{};
+        m_currentRow = -1;
+    }
+}
+
 void TFrmOrder::catalogueLinesChanged(int mode, const CatalogueResult &result)
 {
-    if (result.newOrderNo > 0)
-        m_newOrderNo = result.newOrderNo;
+    if (mode == CatalogueMode::NewOrder)
+        takeOrderNo(result.newOrderNo);
     m_edtFYZJ->setText(result.runningTotal);
     if (mode == CatalogueMode::NewOrder && result.noLines)
         m_edtQDJE->setText(u"0"_s);
@@ -447,8 +461,7 @@ void TFrmOrder::catalogueLinesChanged(int mode, const CatalogueResult &result)
 
 void TFrmOrder::goOnFromCatalogue(const CatalogueRequest &context, const CatalogueResult &totals)
 {
-    if (context.orderNo > 0)
-        m_newOrderNo = context.orderNo;
+    takeOrderNo(context.orderNo);
     if (context.weddingDate.isValid())
         m_dtpHLRQ->setDate(context.weddingDate);
     if (context.ceremonyTime.isValid())

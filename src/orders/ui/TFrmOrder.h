@@ -86,6 +86,7 @@ private:
     void recomputeSignedAndUnpaid();
     void recomputeUnpaid();
     void openCatalogue(const CatalogueRequest &request);
+    void takeOrderNo(qint64 orderNo);
     OrderEntryService service() const;
     qint64 orderNo() const;
     void setAmount(QLineEdit *box, const std::optional<QString> &text);
