@@ -174,6 +174,40 @@ QLineEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus, QDateEdit:focus, QTimeEdi
 QTextEdit:focus, QPlainTextEdit:focus {
     border: 1px solid #c2738a;
 }
+QSpinBox, QDoubleSpinBox, QTimeEdit {
+    padding-right: 20px;
+}
+QSpinBox::up-button, QDoubleSpinBox::up-button, QDateEdit::up-button, QTimeEdit::up-button,
+QSpinBox::down-button, QDoubleSpinBox::down-button, QDateEdit::down-button, QTimeEdit::down-button {
+    subcontrol-origin: border;
+    width: 18px;
+    border-left: 1px solid #dcc3c9;
+    background-color: #f7e9ec;
+}
+QSpinBox::up-button, QDoubleSpinBox::up-button, QDateEdit::up-button, QTimeEdit::up-button {
+    subcontrol-position: top right;
+    border-top-right-radius: 4px;
+}
+QSpinBox::down-button, QDoubleSpinBox::down-button, QDateEdit::down-button, QTimeEdit::down-button {
+    subcontrol-position: bottom right;
+    border-bottom-right-radius: 4px;
+}
+QSpinBox::up-arrow, QDoubleSpinBox::up-arrow, QDateEdit::up-arrow, QTimeEdit::up-arrow {
+    image: url(:/skin/arrow-up.png);
+}
+QSpinBox::down-arrow, QDoubleSpinBox::down-arrow, QDateEdit::down-arrow, QTimeEdit::down-arrow,
+QComboBox::down-arrow {
+    image: url(:/skin/arrow-down.png);
+}
+QComboBox::drop-down, QDateEdit::drop-down {
+    subcontrol-origin: padding;
+    subcontrol-position: top right;
+    width: 20px;
+    border-left: 1px solid #dcc3c9;
+    background-color: #f7e9ec;
+    border-top-right-radius: 4px;
+    border-bottom-right-radius: 4px;
+}
 QLineEdit:read-only {
     background-color: #faf3f1;
 }
