@@ -1,0 +1,219 @@
+#include "ModalDriver.h"
+#include "UiContext.h"
+
+#include "app/AppConfig.h"
+#include "app/TIniFile32.h"
+#include "app/ui/TMainForm.h"
+#include "catalogue/ui/TFrmShow.h"
+#include "data/Query.h"
+#include "orders/ReservationService.h"
+#include "orders/ui/TFrmOrder.h"
+#include "orders/ui/TFrmYudingOrder.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QImage>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Shop = u"001"_s;
+const QString ReservationSaved = u"定单录入完毕，您可以在预定单管理模块对定单信息再次修改。"_s;
+
+QStringList column(TDataModule1 &db, const QString &sql)
+{
+    Query query(db, sql);
+    if (!query.exec())
+        qFatal("query failed: %s", qPrintable(query.errorText()));
+    QStringList values;
+    for (const QSqlRecord &record : query.rows()) {
+        QStringList fields;
+        for (int i = 0; i < record.count(); ++i)
+            fields << Query::textOf(record.value(i));
+        values << fields.join(u'|');
+    }
+    return values;
+}
+
+template <typename T> T *child(QWidget *window, const QString &name)
+{
+    T *widget = window->findChild<T *>(name);
+    if (!widget)
+        qFatal("no control %s", qPrintable(name));
+    return widget;
+}
+
+// Clicks a catalogue tree node given by its path ("H主持人\王刚￥1500").
+void clickNode(TFrmShow *catalogue, const QString &path)
+{
+    auto *tree = child<QTreeView>(catalogue, u"TreeView1"_s);
+    QModelIndex index;
+    for (const QString &text : path.split(u'\\')) {
+        const QModelIndexList found =
+            tree->model()->match(tree->model()->index(0, 0, index), Qt::DisplayRole, text, 1, Qt::MatchExactly);
+        QVERIFY2(!found.isEmpty(), qPrintable(path));
+        index = found.first();
+        tree->expand(index.parent());
+    }
+    tree->scrollTo(index);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
+}
+
+// Picks the category's first picture, which fills the selection box, and chooses it.
+void chooseFirstPicture(TFrmShow *catalogue, const QString &expectedName)
+{
+    auto *view = child<QListView>(catalogue, u"ImageEnMView1"_s);
+    QTRY_VERIFY(view->model()->rowCount() > 0);
+    const QModelIndex index = view->model()->index(0, 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    QTRY_COMPARE(child<QLineEdit>(catalogue, u"EdtFilename"_s)->text(), expectedName);
+    QTest::mouseClick(child<QPushButton>(catalogue, u"BtnOrder"_s), Qt::LeftButton);
+}
+
+void doubleClickRow(QTableView *grid, int row)
+{
+    QVERIFY(row >= 0);
+    const QPoint centre = grid->visualRect(grid->model()->index(row, 0)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre);
+}
+
+int rowWith(QTableView *grid, const QString &header, const QString &text)
+{
+    QAbstractItemModel *model = grid->model();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (model->headerData(c, Qt::Horizontal).toString() != header)
+            continue;
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->index(r, c).data().toString() == text)
+                return r;
+    }
+    return -1;
+}
+
+} // namespace
+
+// One order from the catalogue through order entry to its confirmation in the reservation
+// window, driven as a shop assistant would, through the main window's commands.
+class TestOrderRoad : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<UiContext> m_ui;
+    std::unique_ptr<TMainForm> m_main;
+
+    TDataModule1 &db() { return m_ui->database.db(); }
+
+    void makePicture(const QString &relative)
+    {
+        const QString path = m_ui->state.path(u"media/"_s + relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImage image(160, 120, QImage::Format_RGB32);
+        image.fill(QColor(200, 120, 140));
+        QVERIFY(image.save(path, "JPEG"));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_ui = std::make_unique<UiContext>();
+        ZUVA_REQUIRE_DB(m_ui->database);
+        QVERIFY(AppConfig::createDefaultFlagIni(m_ui->state.appFolder));
+        QVERIFY(TIniFile32(m_ui->state.path(AppConfig::FlagIni)).WriteString(u"shop"_s, u"id"_s, Shop));
+        makePicture(u"A婚车/奔驰￥1500.jpg"_s);
+        makePicture(u"B鲜花/玫瑰花门￥300.jpg"_s);
+        makePicture(u"H主持人/王刚￥1500/台上.jpg"_s);
+        QVERIFY(TIniFile32(m_ui->state.path(AppConfig::MediaSetIni))
+                    .WriteString(u"mediafolder"_s, u"path"_s, m_ui->state.path(u"media"_s)));
+        m_ui->state.shopId = Shop;
+        m_ui->state.userRole = u"0"_s;
+        m_ui->state.isOrdinary = true;
+        m_ui->clock.set(QDateTime(QDate(2026, 5, 1), QTime(9, 0)));
+        m_main = std::make_unique<TMainForm>(m_ui->context);
+    }
+    void cleanup()
+    {
+        m_main.reset();
+        m_ui.reset();
+    }
+
+    void oneOrderFromTheCatalogueToItsConfirmation()
+    {
+        // 服务展示: a wedding car, a flower arch and a host, then 填写定单信息.
+        onNextModal<TFrmShow>(this, [](TFrmShow *catalogue) {
+            // A failed check ends only the inner step, so the window is always closed again.
+            [catalogue] {
+                QTRY_VERIFY(catalogue->isEnabled() && catalogue->TreeView1()->model()->rowCount() == 3);
+                clickNode(catalogue, u"A婚车"_s);
+                chooseFirstPicture(catalogue, u"奔驰￥1500"_s);
+                clickNode(catalogue, u"B鲜花"_s);
+                chooseFirstPicture(catalogue, u"玫瑰花门￥300"_s);
+                clickNode(catalogue, u"H主持人\\王刚￥1500"_s);
+                chooseFirstPicture(catalogue, u"王刚"_s);
+                QTest::mouseClick(child<QPushButton>(catalogue, u"btntxdd"_s), Qt::LeftButton);
+            }();
+            if (catalogue->isVisible())
+                catalogue->close();
+        });
+        m_main->command(u"menu1"_s)->trigger();
+        QCOMPARE(m_ui->prompter.messages, QStringList());
+
+        // The order entry window takes the customer and saves a reservation.
+        auto *entry = m_main->findChild<TFrmOrder *>();
+        QVERIFY(entry);
+        QVERIFY(entry->isVisible());
+        QCOMPARE(child<QLineEdit>(entry, u"edtFYZJ"_s)->text(), u"3300"_s);
+        child<QLineEdit>(entry, u"EdtXL"_s)->setText(u"张三"_s);
+        child<QLineEdit>(entry, u"EdtXN"_s)->setText(u"李四"_s);
+        child<QLineEdit>(entry, u"EdtXLDH"_s)->setText(u"13800000000"_s);
+        child<QDateEdit>(entry, u"dtpHLRQ"_s)->setDate(QDate(2026, 10, 1));
+        child<QTimeEdit>(entry, u"dtpDLSJ"_s)->setTime(QTime(10, 30));
+        QTest::mouseClick(child<QPushButton>(entry, u"btnyddd"_s), Qt::LeftButton);
+        QCOMPARE(m_ui->prompter.messages, QStringList{ReservationSaved});
+        QVERIFY(!entry->isVisible());
+        QCOMPARE(column(db(), u"select 定单号, 定单状态, 门店编号 from dingdanbiao"_s), QStringList{u"1|预定|001"_s});
+        QCOMPARE(column(db(), u"select 状态 from zhuchibiao where 定单号=1"_s), QStringList{u"预定"_s});
+
+        // 预定单管理: the reservation is found, opened, given a deposit and confirmed.
+        onNextModal<TFrmYudingOrder>(this, [](TFrmYudingOrder *reservations) {
+            [reservations] {
+                auto *orders = child<QTableView>(reservations, u"dbgrd1"_s);
+                doubleClickRow(orders, rowWith(orders, u"新郎"_s, u"张三"_s));
+                QCOMPARE(child<QLineEdit>(reservations, u"edtFYZJ"_s)->text(), u"3300"_s);
+                QCOMPARE(child<QLineEdit>(reservations, u"edtQDJE"_s)->text(), u"3300"_s);
+                QCOMPARE(child<QTableView>(reservations, u"dbgrd2"_s)->model()->rowCount(), 3);
+                child<QSpinBox>(reservations, u"edtYFJE"_s)->setValue(1000);
+                QCOMPARE(child<QLineEdit>(reservations, u"edtWFJE"_s)->text(), u"2300"_s);
+                QTest::mouseClick(child<QPushButton>(reservations, u"btnok"_s), Qt::LeftButton);
+            }();
+            if (reservations->isVisible())
+                reservations->reject();
+        });
+        m_main->command(u"menuyddgl"_s)->trigger();
+        QCOMPARE(m_ui->prompter.messages, (QStringList{ReservationSaved, ReservationService::Confirmed}));
+
+        QCOMPARE(column(db(), u"select 定单状态, 状态, 定金, 签单金额, 费用总计 from dingdanbiao where 定单号=1"_s),
+                 QStringList{u"生效|未查看|1000|3300|3300"_s});
+        QCOMPARE(column(db(), u"select 交款类型, 状态, 交款金额, 签单金额, 收款日期, 婚礼日期, 门店编号 "
+                              "from huankuanbiao where 定单号=1"_s),
+                 QStringList{u"定金|未结款|1000|3300|2026-05-01|2026-10-01|001"_s});
+        QCOMPARE(column(db(), u"select 化妆合同, 摄像合同, 摄影合同, 婚车合同, 其他合同, 婚庆合同 "
+                              "from hetongbiao where 定单号=1"_s),
+                 QStringList{u"未签|未签|未签|未签|未签|未签"_s});
+        QCOMPARE(column(db(), u"select 名称, 状态, 上午场数, 下午场数, 婚礼日期, 典礼时间 from zhuchibiao"_s),
+                 QStringList{u"王刚|生效|1|0|2026-10-01|10:30:00"_s});
+        QCOMPARE(column(db(), u"select count(*) from dingdanshujubiao where 定单号=1 and 编号>0"_s),
+                 QStringList{u"3"_s});
+    }
+};
+
+QTEST_MAIN(TestOrderRoad)
+#include "tst_orderroad.moc"
