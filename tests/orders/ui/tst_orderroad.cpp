@@ -190,28 +190,46 @@ private Q_SLOTS:
                 QCOMPARE(child<QLineEdit>(reservations, u"edtFYZJ"_s)->text(), u"3300"_s);
                 QCOMPARE(child<QLineEdit>(reservations, u"edtQDJE"_s)->text(), u"3300"_s);
                 QCOMPARE(child<QTableView>(reservations, u"dbgrd2"_s)->model()->rowCount(), 3);
+
+                // 增加服务: one more flower arch through the catalogue, then 提交预定的服务.
+                onNextModal<TFrmShow>(reservations, [](TFrmShow *catalogue) {
+                    [catalogue] {
+                        QTRY_VERIFY(catalogue->isEnabled() && catalogue->btnyddd()->isVisible());
+                        clickNode(catalogue, u"B鲜花"_s);
+                        chooseFirstPicture(catalogue, u"玫瑰花门￥300"_s);
+                        QTest::mouseClick(child<QPushButton>(catalogue, u"btnyddd"_s), Qt::LeftButton);
+                    }();
+                    if (catalogue->isVisible())
+                        catalogue->close();
+                });
+                QTest::mouseClick(child<QPushButton>(reservations, u"btn2"_s), Qt::LeftButton);
+                QCOMPARE(child<QLineEdit>(reservations, u"edtFYZJ"_s)->text(), u"3600"_s);
+                QCOMPARE(child<QLineEdit>(reservations, u"edtQDJE"_s)->text(), u"3600"_s);
+                QCOMPARE(child<QTableView>(reservations, u"dbgrd2"_s)->model()->rowCount(), 4);
+
                 child<QSpinBox>(reservations, u"edtYFJE"_s)->setValue(1000);
-                QCOMPARE(child<QLineEdit>(reservations, u"edtWFJE"_s)->text(), u"2300"_s);
+                QCOMPARE(child<QLineEdit>(reservations, u"edtWFJE"_s)->text(), u"2600"_s);
                 QTest::mouseClick(child<QPushButton>(reservations, u"btnok"_s), Qt::LeftButton);
             }();
             if (reservations->isVisible())
                 reservations->reject();
         });
         m_main->command(u"menuyddgl"_s)->trigger();
-        QCOMPARE(m_ui->prompter.messages, (QStringList{ReservationSaved, ReservationService::Confirmed}));
+        QCOMPARE(m_ui->prompter.messages,
+                 (QStringList{ReservationSaved, u"定单预定成功！"_s, ReservationService::Confirmed}));
 
         QCOMPARE(column(db(), u"select 定单状态, 状态, 定金, 签单金额, 费用总计 from dingdanbiao where 定单号=1"_s),
-                 QStringList{u"生效|未查看|1000|3300|3300"_s});
+                 QStringList{u"生效|未查看|1000|3600|3600"_s});
         QCOMPARE(column(db(), u"select 交款类型, 状态, 交款金额, 签单金额, 收款日期, 婚礼日期, 门店编号 "
                               "from huankuanbiao where 定单号=1"_s),
-                 QStringList{u"定金|未结款|1000|3300|2026-05-01|2026-10-01|001"_s});
+                 QStringList{u"定金|未结款|1000|3600|2026-05-01|2026-10-01|001"_s});
         QCOMPARE(column(db(), u"select 化妆合同, 摄像合同, 摄影合同, 婚车合同, 其他合同, 婚庆合同 "
                               "from hetongbiao where 定单号=1"_s),
                  QStringList{u"未签|未签|未签|未签|未签|未签"_s});
         QCOMPARE(column(db(), u"select 名称, 状态, 上午场数, 下午场数, 婚礼日期, 典礼时间 from zhuchibiao"_s),
                  QStringList{u"王刚|生效|1|0|2026-10-01|10:30:00"_s});
         QCOMPARE(column(db(), u"select count(*) from dingdanshujubiao where 定单号=1 and 编号>0"_s),
-                 QStringList{u"3"_s});
+                 QStringList{u"4"_s});
     }
 };
 
