@@ -153,19 +153,27 @@ private Q_SLOTS:
         ThumbnailLoader loader(nullptr, 1);
         QSignalSpy ready(&loader, &ThumbnailLoader::thumbnailReady);
         loader.load(first);
+        // The worker may have finished a decode or two before the cancel; after it, only the one
+        // decode already under way (one thread) may still complete.
+        const int decodedBeforeCancel = loader.decodeCount();
         loader.cancel();
         QVERIFY(!loader.isLoading());
         QTest::qWait(300);
         QCOMPARE(ready.size(), 0);
-        QVERIFY2(loader.decodeCount() <= 1, "queued decodes of a cancelled request must not run");
+        QVERIFY2(loader.decodeCount() <= decodedBeforeCancel + 1, "queued decodes of a cancelled request must not run");
+        QVERIFY(loader.decodeCount() < first.size());
 
-        // A new category replaces the one still loading: only its own thumbnails arrive.
-        loader.load(first);
-        loader.load(second);
-        QVERIFY(QTest::qWaitFor([&] { return !loader.isLoading(); }, 20000));
+        // A new category replaces the one still loading: only its own thumbnails arrive. A fresh
+        // loader, since the first one may already hold some of `first` in its cache and would hand
+        // those out at once, rightly, while `first` was still the category shown.
+        ThumbnailLoader replaced(nullptr, 1);
+        QSignalSpy replacedReady(&replaced, &ThumbnailLoader::thumbnailReady);
+        replaced.load(first);
+        replaced.load(second);
+        QVERIFY(QTest::qWaitFor([&] { return !replaced.isLoading(); }, 20000));
         QTest::qWait(100);
         QStringList arrived;
-        for (const QList<QVariant> &signal : std::as_const(ready))
+        for (const QList<QVariant> &signal : std::as_const(replacedReady))
             arrived << signal.at(0).toString();
         arrived.sort();
         QStringList expected = second;
