@@ -1,5 +1,7 @@
 #include "OrderEntry.h"
 
+#include "EffectiveOrderRows.h"
+
 #include "app/Clock.h"
 #include "catalogue/HostScheduleCheck.h"
 #include "catalogue/OrderAmounts.h"
@@ -20,7 +22,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcOrderEntry, "zuva.orders.entry")
 
 const QString HostMark = u"主持人"_s;
-const QString NotSigned = u"未签"_s;
 
 Error failure(const QString &message, const QString &detail)
 {
@@ -330,32 +331,11 @@ Result<QString> OrderEntryService::saveEffective(const OrderForm &typed)
     if (const Status row = appendOrderRow(form, *amounts, SaveKind::Effective); !row)
         return row.error();
 
-    const Status payment = RowEditor::append(m_db, u"huankuanbiao"_s)
-                               .set(u"定单号"_s, form.orderNo)
-                               .set(u"新郎"_s, form.groom)
-                               .set(u"新娘"_s, form.bride)
-                               .set(u"婚礼日期"_s, form.weddingDate)
-                               .set(u"收款日期"_s, m_clock.today())
-                               .set(u"签单金额"_s, amounts->signedAmount)
-                               .set(u"交款类型"_s, u"定金"_s)
-                               .set(u"交款金额"_s, amounts->deposit)
-                               .set(u"门店编号"_s, m_shopId)
-                               .set(u"状态"_s, u"未结款"_s)
-                               .post();
-    if (!payment)
-        return failure(SaveFailed, payment.error().detail);
-
-    const Status contracts = RowEditor::append(m_db, u"hetongbiao"_s)
-                                 .set(u"定单号"_s, form.orderNo)
-                                 .set(u"化妆合同"_s, NotSigned)
-                                 .set(u"摄像合同"_s, NotSigned)
-                                 .set(u"摄影合同"_s, NotSigned)
-                                 .set(u"婚车合同"_s, NotSigned)
-                                 .set(u"其他合同"_s, NotSigned)
-                                 .set(u"婚庆合同"_s, NotSigned)
-                                 .post();
-    if (!contracts)
-        return failure(SaveFailed, contracts.error().detail);
+    const Status effectiveRows = writeEffectiveOrderRows(
+        m_db, {form.orderNo, form.groom, form.bride, form.weddingDate, amounts->signedAmount, amounts->deposit, m_shopId,
+               m_clock.today()});
+    if (!effectiveRows)
+        return failure(SaveFailed, effectiveRows.error().detail);
 
     const QString slot = takesAfternoonSlot(form.ceremonyTime) ? u",上午场数='0',下午场数='1'"_s
                                                                : u",上午场数='1',下午场数='0'"_s;

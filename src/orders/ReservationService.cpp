@@ -1,5 +1,7 @@
 #include "ReservationService.h"
 
+#include "EffectiveOrderRows.h"
+
 #include "app/Clock.h"
 #include "catalogue/HostScheduleCheck.h"
 #include "catalogue/OrderAmounts.h"
@@ -438,29 +440,11 @@ Result<ReservationService::ConfirmOutcome> ReservationService::confirm(const Con
     if (order.rowsAffected() != 1)
         return Error{NoLongerReserved, u"order %1 changed state during the confirmation"_s.arg(orderNo)};
 
-    const Status payment = RowEditor::append(m_db, u"huankuanbiao"_s)
-                               .set(u"定单号"_s, orderNo)
-                               .set(u"新郎"_s, c.groom)
-                               .set(u"新娘"_s, c.bride)
-                               .set(u"婚礼日期"_s, c.weddingDate)
-                               .set(u"收款日期"_s, m_clock.today())
-                               .set(u"签单金额"_s, amounts->signedAmount)
-                               .set(u"交款类型"_s, u"定金"_s)
-                               .set(u"交款金额"_s, amounts->deposit)
-                               .set(u"门店编号"_s, m_shopId)
-                               .set(u"状态"_s, u"未结款"_s)
-                               .post();
-    if (!payment)
-        return failure(Failed, payment.error().detail);
-
-    RowEditor contracts = RowEditor::append(m_db, u"hetongbiao"_s);
-    contracts.set(u"定单号"_s, orderNo);
-    for (const QString &column :
-         {u"化妆合同"_s, u"摄像合同"_s, u"摄影合同"_s, u"婚车合同"_s, u"其他合同"_s, u"婚庆合同"_s})
-        contracts.set(column, u"未签"_s);
-    const Status contractRow = contracts.post();
-    if (!contractRow)
-        return failure(Failed, contractRow.error().detail);
+    const Status effectiveRows = writeEffectiveOrderRows(
+        m_db, {orderNo, c.groom, c.bride, c.weddingDate, amounts->signedAmount, amounts->deposit, m_shopId,
+               m_clock.today()});
+    if (!effectiveRows)
+        return failure(Failed, effectiveRows.error().detail);
 
     if (!transaction.commit())
         return failure(Failed, transaction.errorText());
