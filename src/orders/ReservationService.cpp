@@ -7,7 +7,6 @@
 #include "catalogue/OrderAmounts.h"
 #include "data/Number.h"
 #include "data/Query.h"
-#include "data/RowEditor.h"
 #include "data/SharedDataset.h"
 #include "data/SqlDialect.h"
 #include "data/TDataModule1.h"
