@@ -1,3 +1,4 @@
+#include "DbRows.h"
 #include "FakeClock.h"
 #include "TestDatabase.h"
 
@@ -20,25 +21,6 @@ const QDate Today(2026, 5, 1);
 const QString HostCategory = u"H主持人"_s;
 const QString HostName = u"王刚"_s;
 
-using Row = QVariantMap;
-
-// The rows a statement returns, each as column → text (null → "").
-QList<Row> rows(TDataModule1 &db, const QString &sql, const QList<std::pair<QString, QVariant>> &bindings = {})
-{
-    Query query(db, sql);
-    for (const auto &[name, value] : bindings)
-        query.bind(name, value);
-    if (!query.exec())
-        qFatal("query failed: %s", qPrintable(query.errorText()));
-    QList<Row> result;
-    for (const QSqlRecord &record : query.rows()) {
-        Row row;
-        for (int i = 0; i < record.count(); ++i)
-            row.insert(record.fieldName(i), Query::textOf(record.value(i)));
-        result << row;
-    }
-    return result;
-}
 
 QList<Row> lines(TDataModule1 &db, qint64 orderNo)
 {

@@ -1,3 +1,4 @@
+#include "DbRows.h"
 #include "ModalDriver.h"
 #include "UiContext.h"
 
@@ -28,22 +29,6 @@ Q_DECLARE_METATYPE(CatalogueResult)
 
 namespace {
 
-using Row = QVariantMap;
-
-QList<Row> rows(TDataModule1 &db, const QString &sql)
-{
-    Query query(db, sql);
-    if (!query.exec())
-        qFatal("query failed: %s", qPrintable(query.errorText()));
-    QList<Row> result;
-    for (const QSqlRecord &record : query.rows()) {
-        Row row;
-        for (int i = 0; i < record.count(); ++i)
-            row.insert(record.fieldName(i), Query::textOf(record.value(i)));
-        result << row;
-    }
-    return result;
-}
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "DbRows.h"
 #include "UiContext.h"
 #include "Workbook.h"
 
@@ -45,22 +46,6 @@ public:
     }
 };
 
-using Row = QVariantMap;
-
-QList<Row> rows(TDataModule1 &db, const QString &sql)
-{
-    Query query(db, sql);
-    if (!query.exec())
-        qFatal("query failed: %s", qPrintable(query.errorText()));
-    QList<Row> result;
-    for (const QSqlRecord &record : query.rows()) {
-        Row row;
-        for (int i = 0; i < record.count(); ++i)
-            row.insert(record.fieldName(i), Query::textOf(record.value(i)));
-        result << row;
-    }
-    return result;
-}
 
 bool addLine(TDataModule1 &db, int lineNo, const QString &category, const QString &name, double total)
 {
