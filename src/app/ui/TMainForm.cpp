@@ -369,19 +369,15 @@ void TMainForm::menuwpfllrClick()
 
 void TMainForm::menuyddglClick()
 {
-    if (!m_settings)
-        m_settings = std::make_unique<TFrmMsgset>(m_context, this);
-    m_yuding->setSettingsWindow(m_settings.get());
+    m_yuding->setSettingsWindow(&settingsWindow());
     m_yuding->exec();
 }
 
 void TMainForm::showCatalogue(const CatalogueRequest &request)
 {
     if (!m_catalogue) {
-        if (!m_settings)
-            m_settings = std::make_unique<TFrmMsgset>(m_context, this);
         m_catalogue = std::make_unique<TFrmShow>(m_context, this);
-        m_catalogue->setSettingsWindow(m_settings.get());
+        m_catalogue->setSettingsWindow(&settingsWindow());
         // The reservation window follows the totals of the services it is given or changes.
         connect(m_catalogue->ordering(), &CatalogueOrdering::linesChanged, m_yuding.get(),
                 [this](const CatalogueResult &result) {
@@ -413,12 +409,15 @@ void TMainForm::showCatalogue(const CatalogueRequest &request)
     m_catalogue->exec();
 }
 
-void TMainForm::showSettings()
+TFrmMsgset &TMainForm::settingsWindow()
 {
+    // One settings window for the run: its reminder switches keep what the user set meanwhile.
     if (!m_settings)
         m_settings = std::make_unique<TFrmMsgset>(m_context, this);
-    m_settings->exec();
+    return *m_settings;
 }
+
+void TMainForm::showSettings() { settingsWindow().exec(); }
 
 bool TMainForm::orderEntryShowing() const { return m_orderEntryWindow && m_orderEntryWindow->isVisible(); }
 

@@ -74,6 +74,7 @@ private:
     bool orderEntryShowing() const;
     // The media folder check of the catalogue and service information commands.
     bool ensureMediaFolder();
+    TFrmMsgset &settingsWindow();
     void showSettings();
     // The catalogue window, made on first use and shown modally for an opener's request.
     void showCatalogue(const CatalogueRequest &request);
