@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QIcon>
 #include <QMessageBox>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(u"zuva"_s);
     QApplication::setApplicationDisplayName(u"Zuva婚庆管理系统"_s);
     QApplication::setApplicationVersion(QStringLiteral(ZUVA_VERSION));
+    QApplication::setWindowIcon(QIcon(u":/icons/zuva.png"_s));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Zuva wedding-shop manager"_s);
