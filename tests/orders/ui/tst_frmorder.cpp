@@ -157,9 +157,11 @@ private Q_SLOTS:
     void cleanup()
     {
         m_form.reset();
+        const QString script = m_prompter->scriptProblems() + m_ui->prompter.scriptProblems();
         m_context.reset();
         m_prompter.reset();
         m_ui.reset();
+        ZUVA_VERIFY_SCRIPT(script);
     }
 
     void showingTakesOverFromTheCatalogue()

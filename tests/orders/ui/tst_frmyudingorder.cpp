@@ -214,7 +214,9 @@ private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
+        const QString script = m_f->prompter.scriptProblems() + m_f->ui.prompter.scriptProblems();
         m_f.reset();
+        ZUVA_VERIFY_SCRIPT(script);
     }
 
     void theMainWindowShowsItFromItsLargeButton()
