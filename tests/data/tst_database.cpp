@@ -304,6 +304,7 @@ private Q_SLOTS:
     void batchTableHoldsChangesUntilSent()
     {
         BatchTable purchases(db(), u"tempcaigoumingxibiao"_s);
+        QAbstractItemModelTester tester(&purchases, QAbstractItemModelTester::FailureReportingMode::QtTest);
         purchases.setRowFilter(u"经手人"_s, u"王'芳"_s);
         QVERIFY(purchases.open());
         purchases.appendRow({{u"物品名称"_s, u"彩带"_s}, {u"数量"_s, 3}, {u"经手人"_s, u"王'芳"_s}});
