@@ -5,7 +5,6 @@
 
 #include "catalogue/HostScheduleCheck.h"
 #include "data/Query.h"
-#include "data/RowEditor.h"
 #include "data/SharedDataset.h"
 #include "orders/OrderEntry.h"
 
@@ -87,7 +86,7 @@ class TestOrderEntry : public QObject {
     // booked tentatively, all with the date and time of the catalogue.
     void seedCatalogueOrder()
     {
-        QVERIFY(RowEditor::append(db(), u"dingdanshujubiao"_s).set(u"定单号"_s, OrderNo).set(u"编号"_s, 0).post());
+        addPlaceholder(db(), OrderNo);
         addLine(db(),
                 {.lineNo = 1, .category = u"C场地布置"_s, .detail = u"主舞台"_s, .name = u"主舞台"_s, .total = 4000},
                 CatalogueLine);

@@ -137,7 +137,7 @@ private Q_SLOTS:
         m_prompter = std::make_unique<RecordingPrompter>();
         m_context = std::make_unique<AppContext>(
             AppContext{m_ui->state, db(), *m_prompter, m_ui->desktop, m_ui->clock, [] {}});
-        QVERIFY(RowEditor::append(db(), u"dingdanshujubiao"_s).set(u"定单号"_s, OrderNo).set(u"编号"_s, 0).post());
+        addPlaceholder(db(), OrderNo);
         addLine(db(),
                 {.lineNo = 1, .category = u"C场地布置"_s, .detail = u"主舞台"_s, .name = u"主舞台"_s, .total = 4000},
                 CatalogueLine);

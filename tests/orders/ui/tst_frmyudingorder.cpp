@@ -7,7 +7,6 @@
 #include "app/ui/TMainForm.h"
 #include "catalogue/HostScheduleCheck.h"
 #include "data/Query.h"
-#include "data/RowEditor.h"
 #include "orders/ReservationService.h"
 #include "orders/ui/TFrmYudingOrder.h"
 
@@ -169,7 +168,7 @@ private Q_SLOTS:
                   .signedAmount = 3600,
                   .rate = 90},
                  Reservation);
-        QVERIFY(RowEditor::append(db, u"dingdanshujubiao"_s).set(u"定单号"_s, 1).set(u"编号"_s, 0).post());
+        addPlaceholder(db, 1);
         addLine(db,
                 {.orderNo = 1,
                  .lineNo = 1,
