@@ -1,7 +1,7 @@
+#include "RowBuilders.h"
 #include "TestDatabase.h"
 
 #include "catalogue/HostScheduleCheck.h"
-#include "data/RowEditor.h"
 
 #include <QTest>
 
@@ -19,15 +19,14 @@ bool addBooking(TDataModule1 &db, const QString &spec)
     const QStringList f = spec.split(u' ');
     if (f.size() != 6)
         return false;
-    RowEditor row = RowEditor::append(db, u"zhuchibiao"_s);
-    row.set(u"定单号"_s, 1)
-        .set(u"名称"_s, f[0] == "-"_L1 ? Host : f[0])
-        .set(u"婚礼日期"_s, f[1] == "-"_L1 ? Day : QDate::fromString(f[1], Qt::ISODate))
-        .set(u"典礼时间"_s, f[2] == "null"_L1 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(f[2]))
-        .set(u"状态"_s, f[3])
-        .set(u"上午场数"_s, f[4].toInt())
-        .set(u"下午场数"_s, f[5].toInt());
-    return bool(row.post());
+    ::addBooking(db, {.orderNo = 1,
+                      .host = f[0] == "-"_L1 ? Host : f[0],
+                      .wedding = f[1] == "-"_L1 ? Day : QDate::fromString(f[1], Qt::ISODate),
+                      .time = f[2] == "null"_L1 ? NullValue : QVariant(f[2]),
+                      .state = f[3],
+                      .morning = f[4].toInt(),
+                      .afternoon = f[5].toInt()});
+    return true;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "DbRows.h"
 #include "FakeClock.h"
+#include "RowBuilders.h"
 #include "TestDatabase.h"
 
 #include "catalogue/HostScheduleCheck.h"
@@ -45,39 +46,8 @@ QStringList lineNumbers(TDataModule1 &db, qint64 orderNo)
     return numbers;
 }
 
-bool addLine(TDataModule1 &db, qint64 orderNo, int lineNo, const QString &category, const QString &detail,
-             const QString &name, double total)
-{
-    return bool(RowEditor::append(db, u"dingdanshujubiao"_s)
-                    .set(u"定单号"_s, orderNo)
-                    .set(u"编号"_s, lineNo)
-                    .set(u"服务分类"_s, category)
-                    .set(u"详细分类"_s, detail)
-                    .set(u"名称"_s, name)
-                    .set(u"数量"_s, 1)
-                    .set(u"签单单价"_s, total)
-                    .set(u"签单总价"_s, total)
-                    .post());
-}
-
-bool addPlaceholder(TDataModule1 &db, qint64 orderNo)
-{
-    return bool(RowEditor::append(db, u"dingdanshujubiao"_s).set(u"定单号"_s, orderNo).set(u"编号"_s, 0).post());
-}
-
-bool addBooking(TDataModule1 &db, qint64 orderNo, const QString &name, const QTime &time, const QString &state,
-                int morning, int afternoon)
-{
-    return bool(RowEditor::append(db, u"zhuchibiao"_s)
-                    .set(u"定单号"_s, orderNo)
-                    .set(u"名称"_s, name)
-                    .set(u"婚礼日期"_s, Wedding)
-                    .set(u"典礼时间"_s, time)
-                    .set(u"状态"_s, state)
-                    .set(u"上午场数"_s, morning)
-                    .set(u"下午场数"_s, afternoon)
-                    .post());
-}
+// Host bookings on the wedding day.
+const BookingRow Booking{.wedding = Wedding};
 
 OrderingService::ServiceChoice picture(const QStringList &path, const QString &file, const QString &price,
                                        const QString &quantity = u"1"_s)
@@ -134,10 +104,25 @@ class TestOrderingService : public QObject {
     // Order 7, effective, with a venue line (C), a lower-case venue line (c) and a plain line.
     void seedOrder7()
     {
-        QVERIFY(addPlaceholder(db(), 7));
-        QVERIFY(addLine(db(), 7, 1, u"C会场"_s, u"主舞台"_s, u"舞台"_s, 3000));
-        QVERIFY(addLine(db(), 7, 2, u"c灯光"_s, u"追光"_s, u"追光灯"_s, 1000));
-        QVERIFY(addLine(db(), 7, 5, u"B鲜花"_s, u"手捧花"_s, u"玫瑰"_s, 500));
+        addPlaceholder(db(), 7);
+        addLine(db(), {.orderNo = 7,
+                       .lineNo = 1,
+                       .category = u"C会场"_s,
+                       .detail = u"主舞台"_s,
+                       .name = u"舞台"_s,
+                       .total = 3000});
+        addLine(db(), {.orderNo = 7,
+                       .lineNo = 2,
+                       .category = u"c灯光"_s,
+                       .detail = u"追光"_s,
+                       .name = u"追光灯"_s,
+                       .total = 1000});
+        addLine(db(), {.orderNo = 7,
+                       .lineNo = 5,
+                       .category = u"B鲜花"_s,
+                       .detail = u"手捧花"_s,
+                       .name = u"玫瑰"_s,
+                       .total = 500});
     }
 
 private Q_SLOTS:
@@ -165,7 +150,12 @@ private Q_SLOTS:
         QFETCH(QList<qint64>, existingOrders);
         QFETCH(qint64, expected);
         for (qint64 order : existingOrders)
-            QVERIFY(addLine(db(), order, 1, u"B鲜花"_s, u"手捧花"_s, u"玫瑰"_s, 100));
+            addLine(db(), {.orderNo = order,
+                           .lineNo = 1,
+                           .category = u"B鲜花"_s,
+                           .detail = u"手捧花"_s,
+                           .name = u"玫瑰"_s,
+                           .total = 100});
         const int before = count(db(), u"dingdanshujubiao"_s);
 
         const auto prepared = service().prepare(context(CatalogueMode::NewOrder, 0));
@@ -350,8 +340,18 @@ private Q_SLOTS:
     // A service of 800 added to an effective order signed at 5000 (lines 5000, venue 2000 at 90%).
     void effectiveOrderGrowsByTheFullLine()
     {
-        QVERIFY(addLine(db(), 9, 1, u"C会场"_s, u"主舞台"_s, u"舞台"_s, 2000));
-        QVERIFY(addLine(db(), 9, 2, u"B鲜花"_s, u"手捧花"_s, u"玫瑰"_s, 3200));
+        addLine(db(), {.orderNo = 9,
+                       .lineNo = 1,
+                       .category = u"C会场"_s,
+                       .detail = u"主舞台"_s,
+                       .name = u"舞台"_s,
+                       .total = 2000});
+        addLine(db(), {.orderNo = 9,
+                       .lineNo = 2,
+                       .category = u"B鲜花"_s,
+                       .detail = u"手捧花"_s,
+                       .name = u"玫瑰"_s,
+                       .total = 3200});
         QVERIFY(RowEditor::append(db(), u"dingdanbiao"_s)
                     .set(u"定单号"_s, 9)
                     .set(u"费用总计"_s, 5200)
@@ -392,12 +392,27 @@ private Q_SLOTS:
     {
         QFETCH(int, mode);
         QFETCH(QStringList, remaining);
-        QVERIFY(addPlaceholder(db(), 7));
-        QVERIFY(addLine(db(), 7, 1, u"B鲜花"_s, u"手捧花"_s, u"玫瑰"_s, 500));
-        QVERIFY(addLine(db(), 7, 2, HostCategory, HostName, HostName, 1500));
-        QVERIFY(addLine(db(), 7, 3, HostCategory, HostName, HostName, 1500));
-        QVERIFY(addBooking(db(), 7, HostName, QTime(10, 0), u"预定"_s, 0, 0));
-        QVERIFY(addBooking(db(), 8, HostName, QTime(15, 0), u"生效"_s, 0, 1));
+        addPlaceholder(db(), 7);
+        addLine(db(), {.orderNo = 7,
+                       .lineNo = 1,
+                       .category = u"B鲜花"_s,
+                       .detail = u"手捧花"_s,
+                       .name = u"玫瑰"_s,
+                       .total = 500});
+        addLine(
+            db(),
+            {.orderNo = 7, .lineNo = 2, .category = HostCategory, .detail = HostName, .name = HostName, .total = 1500});
+        addLine(
+            db(),
+            {.orderNo = 7, .lineNo = 3, .category = HostCategory, .detail = HostName, .name = HostName, .total = 1500});
+        addBooking(
+            db(),
+            {.orderNo = 7, .host = HostName, .time = QTime(10, 0), .state = u"预定"_s, .morning = 0, .afternoon = 0},
+            Booking);
+        addBooking(
+            db(),
+            {.orderNo = 8, .host = HostName, .time = QTime(15, 0), .state = u"生效"_s, .morning = 0, .afternoon = 1},
+            Booking);
 
         CatalogueRequest request = context(mode, 7);
         request.replacedLine = {HostCategory, HostName, HostName, 2};
@@ -430,9 +445,17 @@ private Q_SLOTS:
     {
         QFETCH(int, mode);
         QFETCH(QStringList, remaining);
-        QVERIFY(addPlaceholder(db(), 7));
-        QVERIFY(addLine(db(), 7, 1, u"B鲜花"_s, u"手捧花"_s, u"玫瑰"_s, 500));
-        QVERIFY(addBooking(db(), 20, HostName, QTime(13, 40), u"生效"_s, 0, 1));
+        addPlaceholder(db(), 7);
+        addLine(db(), {.orderNo = 7,
+                       .lineNo = 1,
+                       .category = u"B鲜花"_s,
+                       .detail = u"手捧花"_s,
+                       .name = u"玫瑰"_s,
+                       .total = 500});
+        addBooking(
+            db(),
+            {.orderNo = 20, .host = HostName, .time = QTime(13, 40), .state = u"生效"_s, .morning = 0, .afternoon = 1},
+            Booking);
         QVERIFY(RowEditor::append(db(), u"dingdanbiao"_s).set(u"定单号"_s, 7).set(u"签单金额"_s, 500).post());
 
         CatalogueRequest request = context(mode, 7, QTime(14, 0));
@@ -451,8 +474,14 @@ private Q_SLOTS:
     // New orders and reservations book tentatively and are not checked.
     void tentativeBookingsAreNotChecked()
     {
-        QVERIFY(addBooking(db(), 20, HostName, QTime(9, 0), u"生效"_s, 1, 0));
-        QVERIFY(addBooking(db(), 21, HostName, QTime(10, 0), u"生效"_s, 1, 0));
+        addBooking(
+            db(),
+            {.orderNo = 20, .host = HostName, .time = QTime(9, 0), .state = u"生效"_s, .morning = 1, .afternoon = 0},
+            Booking);
+        addBooking(
+            db(),
+            {.orderNo = 21, .host = HostName, .time = QTime(10, 0), .state = u"生效"_s, .morning = 1, .afternoon = 0},
+            Booking);
         const qint64 order = newOrder();
         const auto chosen = service().chooseService(context(CatalogueMode::NewOrder, order, QTime(10, 0)), hostChoice(), Media);
         QVERIFY2(chosen, qPrintable(chosen.error().detail));
@@ -477,8 +506,13 @@ private Q_SLOTS:
         QFETCH(QString, price);
         QFETCH(QString, quantity);
         QFETCH(QString, message);
-        QVERIFY(addLine(db(), 7, 1, HostCategory, HostName, HostName, 1500));
-        QVERIFY(addBooking(db(), 7, HostName, QTime(10, 0), u"预定"_s, 0, 0));
+        addLine(
+            db(),
+            {.orderNo = 7, .lineNo = 1, .category = HostCategory, .detail = HostName, .name = HostName, .total = 1500});
+        addBooking(
+            db(),
+            {.orderNo = 7, .host = HostName, .time = QTime(10, 0), .state = u"预定"_s, .morning = 0, .afternoon = 0},
+            Booking);
         CatalogueRequest request = context(CatalogueMode::ReplaceOrderEntryLine, 7);
         request.replacedLine = {HostCategory, HostName, HostName, 1};
         const auto chosen = service().chooseService(request, picture({u"B鲜花"_s}, u"玫瑰.jpg"_s, price, quantity), Media);
@@ -517,10 +551,20 @@ private Q_SLOTS:
     void removingLines()
     {
         seedOrder7();
-        QVERIFY(addLine(db(), 7, 6, HostCategory, HostName, HostName, 1500));
-        QVERIFY(addLine(db(), 7, 7, HostCategory, HostName, HostName, 1500));
-        QVERIFY(addBooking(db(), 7, HostName, QTime(10, 0), u"预定"_s, 0, 0));
-        QVERIFY(addBooking(db(), 8, HostName, QTime(15, 0), u"生效"_s, 0, 1));
+        addLine(
+            db(),
+            {.orderNo = 7, .lineNo = 6, .category = HostCategory, .detail = HostName, .name = HostName, .total = 1500});
+        addLine(
+            db(),
+            {.orderNo = 7, .lineNo = 7, .category = HostCategory, .detail = HostName, .name = HostName, .total = 1500});
+        addBooking(
+            db(),
+            {.orderNo = 7, .host = HostName, .time = QTime(10, 0), .state = u"预定"_s, .morning = 0, .afternoon = 0},
+            Booking);
+        addBooking(
+            db(),
+            {.orderNo = 8, .host = HostName, .time = QTime(15, 0), .state = u"生效"_s, .morning = 0, .afternoon = 1},
+            Booking);
 
         // Lines in grid order: 1, 2, 5, 6, 7. The host's line at row 3 takes its twin along.
         auto removed = service().removeCurrentLine(7, {HostCategory, HostName, HostName, 6}, 3);
@@ -560,7 +604,12 @@ private Q_SLOTS:
 
     void removalFailureKeepsTheLine()
     {
-        QVERIFY(addLine(db(), 7, 1, u"B鲜花"_s, u"手捧花"_s, u"玫瑰"_s, 500));
+        addLine(db(), {.orderNo = 7,
+                       .lineNo = 1,
+                       .category = u"B鲜花"_s,
+                       .detail = u"手捧花"_s,
+                       .name = u"玫瑰"_s,
+                       .total = 500});
         QVERIFY(execute(db(), u"drop table zhuchibiao"_s));
         const auto removed = service().removeCurrentLine(7, {u"B鲜花"_s, u"手捧花"_s, u"玫瑰"_s, 1}, 0);
         QVERIFY(!removed);
@@ -575,7 +624,12 @@ private Q_SLOTS:
         const qint64 order = newOrder();
         const CatalogueRequest request = context(CatalogueMode::NewOrder, order);
         QVERIFY(service().chooseService(request, picture({u"B鲜花"_s}, u"玫瑰.jpg"_s, u"10"_s), Media));
-        QVERIFY(addLine(db(), order, 2, u"B鲜花"_s, u"手捧花"_s, u"百合"_s, 20)); // another window
+        addLine(db(), {.orderNo = order,
+                       .lineNo = 2,
+                       .category = u"B鲜花"_s,
+                       .detail = u"手捧花"_s,
+                       .name = u"百合"_s,
+                       .total = 20}); // another window
         const auto third = service().chooseService(request, picture({u"B鲜花"_s}, u"玫瑰.jpg"_s, u"10"_s), Media);
         QVERIFY(third);
         QCOMPARE(third->lineNo, 3);

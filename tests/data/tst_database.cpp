@@ -1,3 +1,4 @@
+#include "RowBuilders.h"
 #include "TestDatabase.h"
 
 #include "data/BatchTable.h"
@@ -24,18 +25,7 @@ int count(TDataModule1 &db, const QString &sql, const QList<std::pair<QString, Q
     return int(query.integer(query.rows().first().fieldName(0)));
 }
 
-bool addLine(TDataModule1 &db, int order, int no, const QString &name, double price)
-{
-    return bool(RowEditor::append(db, u"dingdanshujubiao"_s)
-                    .set(u"定单号"_s, order)
-                    .set(u"编号"_s, no)
-                    .set(u"名称"_s, name)
-                    .set(u"数量"_s, 1)
-                    .set(u"签单单价"_s, price)
-                    .set(u"签单总价"_s, price)
-                    .set(u"婚礼日期"_s, QDate(2026, 5, 1))
-                    .post());
-}
+const LineRow Line{.wedding = QDate(2026, 5, 1)};
 
 } // namespace
 
@@ -88,9 +78,9 @@ private Q_SLOTS:
 
     void likeIgnoresLetterCase()
     {
-        QVERIFY(addLine(db(), 1, 1, u"a"_s, 1));
+        addLine(db(), {.orderNo = 1, .lineNo = 1, .name = u"a"_s, .total = 1}, Line);
         QVERIFY(RowEditor::edit(db(), u"dingdanshujubiao"_s, {{u"编号"_s, 1}}).set(u"服务分类"_s, u"c场地布置"_s).post());
-        QVERIFY(addLine(db(), 1, 2, u"b"_s, 1));
+        addLine(db(), {.orderNo = 1, .lineNo = 2, .name = u"b"_s, .total = 1}, Line);
         QVERIFY(RowEditor::edit(db(), u"dingdanshujubiao"_s, {{u"编号"_s, 2}}).set(u"服务分类"_s, u"C大厅"_s).post());
         const QString like = db().dialect().likeNoCase(u"服务分类"_s, u":p"_s);
         QCOMPARE(count(db(), u"select count(*) from dingdanshujubiao where "_s + like,
@@ -151,7 +141,7 @@ private Q_SLOTS:
     void navigationByRecordNumber()
     {
         for (int no = 0; no <= 4; ++no)
-            QVERIFY(addLine(db(), 3, no, u"line%1"_s.arg(no), no * 100));
+            addLine(db(), {.orderNo = 3, .lineNo = no, .name = u"line%1"_s.arg(no), .total = no * 100}, Line);
         Query query(db(), u"select 编号, 名称 from dingdanshujubiao where 定单号 = :orderNo and 编号 > 0 order by 编号"_s);
         QVERIFY(query.bind(u"orderNo"_s, 3).exec());
         QCOMPARE(query.recordCount(), 4); // the placeholder line is not listed
@@ -204,7 +194,7 @@ private Q_SLOTS:
             Transaction tx(db(), Transaction::Mode::Write);
             QVERIFY(tx.isActive());
             QVERIFY(RowEditor::edit(db(), u"dingdanbiao"_s, {{u"定单号"_s, 1}}).set(u"新郎"_s, u"乙"_s).post());
-            QVERIFY(addLine(db(), 1, 1, u"a"_s, 10));
+            addLine(db(), {.orderNo = 1, .lineNo = 1, .name = u"a"_s, .total = 10}, Line);
             // The unique key on the order number refuses a second order 1.
             QVERIFY(!RowEditor::append(db(), u"dingdanbiao"_s).set(u"定单号"_s, 1).post());
             // No commit: the destructor rolls back.
@@ -220,8 +210,8 @@ private Q_SLOTS:
     {
         {
             Transaction tx(db());
-            QVERIFY(addLine(db(), 1, 1, u"a"_s, 10));
-            QVERIFY(addLine(db(), 1, 2, u"b"_s, 20));
+            addLine(db(), {.orderNo = 1, .lineNo = 1, .name = u"a"_s, .total = 10}, Line);
+            addLine(db(), {.orderNo = 1, .lineNo = 2, .name = u"b"_s, .total = 20}, Line);
             QVERIFY(tx.commit());
         }
         QCOMPARE(count(db(), u"select count(*) from dingdanshujubiao"_s), 2);
@@ -230,16 +220,16 @@ private Q_SLOTS:
     void nestedTransactionIsASavepoint()
     {
         Transaction outer(db());
-        QVERIFY(addLine(db(), 1, 1, u"kept"_s, 10));
+        addLine(db(), {.orderNo = 1, .lineNo = 1, .name = u"kept"_s, .total = 10}, Line);
         {
             Transaction inner(db());
             QVERIFY(inner.isActive());
-            QVERIFY(addLine(db(), 1, 2, u"dropped"_s, 20));
+            addLine(db(), {.orderNo = 1, .lineNo = 2, .name = u"dropped"_s, .total = 20}, Line);
             inner.rollback();
         }
         {
             Transaction inner(db());
-            QVERIFY(addLine(db(), 1, 3, u"kept too"_s, 30));
+            addLine(db(), {.orderNo = 1, .lineNo = 3, .name = u"kept too"_s, .total = 30}, Line);
             QVERIFY(inner.commit());
         }
         QVERIFY(outer.commit());
@@ -301,7 +291,7 @@ private Q_SLOTS:
                             {{u"orderNo"_s, 1}}));
         QCOMPARE(lines->rowCount(), 0);
         for (int no = 1; no <= 300; ++no)
-            QVERIFY(addLine(db(), 1, no, u"line"_s, 10.5));
+            addLine(db(), {.orderNo = 1, .lineNo = no, .name = u"line"_s, .total = 10.5}, Line);
         QSignalSpy reset(lines, &QAbstractItemModel::modelReset);
         QVERIFY(lines->refresh());
         QVERIFY(reset.count() >= 1);
@@ -314,6 +304,7 @@ private Q_SLOTS:
     void batchTableHoldsChangesUntilSent()
     {
         BatchTable purchases(db(), u"tempcaigoumingxibiao"_s);
+        QAbstractItemModelTester tester(&purchases, QAbstractItemModelTester::FailureReportingMode::QtTest);
         purchases.setRowFilter(u"经手人"_s, u"王'芳"_s);
         QVERIFY(purchases.open());
         purchases.appendRow({{u"物品名称"_s, u"彩带"_s}, {u"数量"_s, 3}, {u"经手人"_s, u"王'芳"_s}});

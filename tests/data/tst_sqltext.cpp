@@ -1,7 +1,8 @@
+#include "SourceScan.h"
+
 #include "data/Query.h"
 
-#include <QDirIterator>
-#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -17,28 +18,17 @@ private Q_SLOTS:
     {
         const QString sources = qEnvironmentVariable("ZUVA_SOURCE_DIR") + u"/src"_s;
         QVERIFY2(QFileInfo(sources).isDir(), qPrintable(sources));
-        static const QRegularExpression literal(u"\"((?:[^\"\\\\]|\\\\.)*)\""_s);
         static const QRegularExpression sqlWord(u"\\b(select|insert|update|delete)\\b"_s,
                                                 QRegularExpression::CaseInsensitiveOption);
         QStringList offenders;
-        int files = 0;
-        QDirIterator it(sources, {u"*.cpp"_s, u"*.h"_s}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile file(it.next());
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            ++files;
-            int lineNo = 0;
-            for (const QByteArray &raw : file.readAll().split('\n')) {
-                ++lineNo;
-                const QString line = QString::fromUtf8(raw);
-                for (auto match = literal.globalMatch(line); match.hasNext();) {
-                    const QString text = match.next().captured(1);
-                    if (sqlWord.match(text).hasMatch() && Query::hasNonAsciiPlaceholder(text))
-                        offenders << u"%1:%2: %3"_s.arg(file.fileName()).arg(lineNo).arg(text);
-                }
+        const QList<SourceFile> files = SourceFile::readTree(sources);
+        for (const SourceFile &file : files) {
+            for (const SourceFile::Literal &literal : file.literals) {
+                if (sqlWord.match(literal.text).hasMatch() && Query::hasNonAsciiPlaceholder(literal.text))
+                    offenders << u"%1:%2: %3"_s.arg(file.path).arg(literal.line).arg(literal.text);
             }
         }
-        QVERIFY(files > 20);
+        QVERIFY(files.size() > 20);
         QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(u'\n')));
     }
 };

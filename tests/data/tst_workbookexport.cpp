@@ -442,8 +442,9 @@ private Q_SLOTS:
         layout.sections = {WorkbookSection{.titles = {u"a"_s}, .model = &model}};
         {
             WorkbookExportJob job;
+            QSignalSpy progress(&job, &WorkbookExportJob::progress);
             job.start(dir.filePath(u"big.xlsx"_s), layout);
-            QTest::qWait(50);
+            QVERIFY(progress.wait(60000)); // the worker is writing
         }
         QVERIFY(folderEntries(dir.path()).isEmpty());
     }

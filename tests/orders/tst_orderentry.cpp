@@ -1,10 +1,10 @@
 #include "DbRows.h"
 #include "FakeClock.h"
+#include "RowBuilders.h"
 #include "TestDatabase.h"
 
 #include "catalogue/HostScheduleCheck.h"
 #include "data/Query.h"
-#include "data/RowEditor.h"
 #include "data/SharedDataset.h"
 #include "orders/OrderEntry.h"
 
@@ -35,50 +35,8 @@ QList<Row> bookings(TDataModule1 &db, qint64 orderNo = OrderNo)
     return rows(db, u"select * from zhuchibiao where 定单号=:o order by 名称"_s, {{u"o"_s, orderNo}});
 }
 
-bool addLine(TDataModule1 &db, qint64 orderNo, int lineNo, const QString &category, const QString &name, double total)
-{
-    return bool(RowEditor::append(db, u"dingdanshujubiao"_s)
-                    .set(u"定单号"_s, orderNo)
-                    .set(u"编号"_s, lineNo)
-                    .set(u"服务分类"_s, category)
-                    .set(u"详细分类"_s, name)
-                    .set(u"名称"_s, name)
-                    .set(u"数量"_s, 1)
-                    .set(u"签单单价"_s, total)
-                    .set(u"签单总价"_s, total)
-                    .set(u"婚礼日期"_s, CatalogueDate)
-                    .set(u"典礼时间"_s, QTime(10, 0))
-                    .set(u"门店编号"_s, Shop)
-                    .post());
-}
-
-bool addBooking(TDataModule1 &db, qint64 orderNo, const QString &host, const QDate &date, const QTime &time,
-                const QString &state, int morning, int afternoon)
-{
-    return bool(RowEditor::append(db, u"zhuchibiao"_s)
-                    .set(u"定单号"_s, orderNo)
-                    .set(u"名称"_s, host)
-                    .set(u"婚礼日期"_s, date)
-                    .set(u"典礼时间"_s, time)
-                    .set(u"定单日期"_s, CatalogueDate)
-                    .set(u"上午场数"_s, morning)
-                    .set(u"下午场数"_s, afternoon)
-                    .set(u"状态"_s, state)
-                    .post());
-}
-
-bool addOrder(TDataModule1 &db, qint64 orderNo, const QString &groom, const QString &bride, const QString &groomPhone,
-              const QString &bridePhone, const QString &state)
-{
-    return bool(RowEditor::append(db, u"dingdanbiao"_s)
-                    .set(u"定单号"_s, orderNo)
-                    .set(u"新郎"_s, groom)
-                    .set(u"新娘"_s, bride)
-                    .set(u"新郎电话"_s, groomPhone)
-                    .set(u"新娘电话"_s, bridePhone)
-                    .set(u"定单状态"_s, state)
-                    .post());
-}
+// What the catalogue wrote into order 21's lines in mode 0.
+const LineRow CatalogueLine{.orderNo = OrderNo, .wedding = CatalogueDate, .time = QTime(10, 0), .shop = Shop};
 
 // A form as the window hands it over for order 21: lines of 10000 with a venue part of 4000.
 OrderForm filledForm()
@@ -128,11 +86,22 @@ class TestOrderEntry : public QObject {
     // booked tentatively, all with the date and time of the catalogue.
     void seedCatalogueOrder()
     {
-        QVERIFY(RowEditor::append(db(), u"dingdanshujubiao"_s).set(u"定单号"_s, OrderNo).set(u"编号"_s, 0).post());
-        QVERIFY(addLine(db(), OrderNo, 1, u"C场地布置"_s, u"主舞台"_s, 4000));
-        QVERIFY(addLine(db(), OrderNo, 2, u"B鲜花"_s, u"手捧花"_s, 1000));
-        QVERIFY(addLine(db(), OrderNo, 3, HostCategory, u"王刚"_s, 5000));
-        QVERIFY(addBooking(db(), OrderNo, u"王刚"_s, CatalogueDate, QTime(10, 0), u"预定"_s, 0, 0));
+        addPlaceholder(db(), OrderNo);
+        addLine(db(),
+                {.lineNo = 1, .category = u"C场地布置"_s, .detail = u"主舞台"_s, .name = u"主舞台"_s, .total = 4000},
+                CatalogueLine);
+        addLine(db(), {.lineNo = 2, .category = u"B鲜花"_s, .detail = u"手捧花"_s, .name = u"手捧花"_s, .total = 1000},
+                CatalogueLine);
+        addLine(db(), {.lineNo = 3, .category = HostCategory, .detail = u"王刚"_s, .name = u"王刚"_s, .total = 5000},
+                CatalogueLine);
+        addBooking(db(), {.orderNo = OrderNo,
+                          .host = u"王刚"_s,
+                          .wedding = CatalogueDate,
+                          .time = QTime(10, 0),
+                          .state = u"预定"_s,
+                          .morning = 0,
+                          .afternoon = 0,
+                          .orderDate = CatalogueDate});
     }
 
     void verifyNothingWritten()
@@ -319,7 +288,12 @@ private Q_SLOTS:
         QFETCH(QString, bridePhone);
         QFETCH(QString, state);
         QFETCH(bool, recorded);
-        QVERIFY(addOrder(db(), 3, u"张伟"_s, u"李娜"_s, u"13800000001"_s, u"13900000002"_s, state));
+        addOrder(db(), {.orderNo = 3,
+                        .state = state,
+                        .groom = u"张伟"_s,
+                        .bride = u"李娜"_s,
+                        .groomPhone = u"13800000001"_s,
+                        .bridePhone = u"13900000002"_s});
         seedCatalogueOrder();
         OrderForm form = filledForm();
         form.groom = groom;
@@ -450,8 +424,16 @@ private Q_SLOTS:
 
         // Every booking of the order takes the slot, the second host's too.
         seedCatalogueOrder();
-        QVERIFY(addLine(db(), OrderNo, 4, HostCategory, u"李明"_s, 3000));
-        QVERIFY(addBooking(db(), OrderNo, u"李明"_s, CatalogueDate, QTime(10, 0), u"预定"_s, 0, 0));
+        addLine(db(), {.lineNo = 4, .category = HostCategory, .detail = u"李明"_s, .name = u"李明"_s, .total = 3000},
+                CatalogueLine);
+        addBooking(db(), {.orderNo = OrderNo,
+                          .host = u"李明"_s,
+                          .wedding = CatalogueDate,
+                          .time = QTime(10, 0),
+                          .state = u"预定"_s,
+                          .morning = 0,
+                          .afternoon = 0,
+                          .orderDate = CatalogueDate});
         OrderForm form = filledForm();
         form.ceremonyTime = ceremony;
         const Result<QString> saved = service().saveEffective(form);
@@ -491,10 +473,24 @@ private Q_SLOTS:
         qint64 other = 100;
         for (const QTime &time : effectiveBookings) {
             const bool pm = time.hour() > 12;
-            QVERIFY(addBooking(db(), other++, u"王刚"_s, Wedding, time, u"生效"_s, pm ? 0 : 1, pm ? 1 : 0));
+            addBooking(db(), {.orderNo = other++,
+                              .host = u"王刚"_s,
+                              .wedding = Wedding,
+                              .time = time,
+                              .state = u"生效"_s,
+                              .morning = pm ? 0 : 1,
+                              .afternoon = pm ? 1 : 0,
+                              .orderDate = CatalogueDate});
         }
         // A tentative booking never counts.
-        QVERIFY(addBooking(db(), 200, u"王刚"_s, Wedding, ceremony, u"预定"_s, 1, 1));
+        addBooking(db(), {.orderNo = 200,
+                          .host = u"王刚"_s,
+                          .wedding = Wedding,
+                          .time = ceremony,
+                          .state = u"预定"_s,
+                          .morning = 1,
+                          .afternoon = 1,
+                          .orderDate = CatalogueDate});
         OrderForm form = filledForm();
         form.ceremonyTime = ceremony;
 
@@ -524,9 +520,24 @@ private Q_SLOTS:
     void secondHostRefusedPutsTheFirstBack()
     {
         seedCatalogueOrder();
-        QVERIFY(addLine(db(), OrderNo, 4, HostCategory, u"李明"_s, 3000));
-        QVERIFY(addBooking(db(), OrderNo, u"李明"_s, CatalogueDate, QTime(10, 0), u"预定"_s, 0, 0));
-        QVERIFY(addBooking(db(), 100, u"王刚"_s, Wedding, QTime(10, 40), u"生效"_s, 1, 0));
+        addLine(db(), {.lineNo = 4, .category = HostCategory, .detail = u"李明"_s, .name = u"李明"_s, .total = 3000},
+                CatalogueLine);
+        addBooking(db(), {.orderNo = OrderNo,
+                          .host = u"李明"_s,
+                          .wedding = CatalogueDate,
+                          .time = QTime(10, 0),
+                          .state = u"预定"_s,
+                          .morning = 0,
+                          .afternoon = 0,
+                          .orderDate = CatalogueDate});
+        addBooking(db(), {.orderNo = 100,
+                          .host = u"王刚"_s,
+                          .wedding = Wedding,
+                          .time = QTime(10, 40),
+                          .state = u"生效"_s,
+                          .morning = 1,
+                          .afternoon = 0,
+                          .orderDate = CatalogueDate});
         // 李明 is checked and booked first; the refusal of 王刚 puts that booking back too.
         const Result<QString> saved = service().saveEffective(filledForm());
         QCOMPARE(saved.message(), HostScheduleCheck::HalfHourClash);
@@ -538,8 +549,16 @@ private Q_SLOTS:
     void hostChosenTwiceIsCheckedOnce()
     {
         seedCatalogueOrder();
-        QVERIFY(addLine(db(), OrderNo, 4, HostCategory, u"王刚"_s, 5000));
-        QVERIFY(addBooking(db(), OrderNo, u"王刚"_s, CatalogueDate, QTime(10, 0), u"预定"_s, 0, 0));
+        addLine(db(), {.lineNo = 4, .category = HostCategory, .detail = u"王刚"_s, .name = u"王刚"_s, .total = 5000},
+                CatalogueLine);
+        addBooking(db(), {.orderNo = OrderNo,
+                          .host = u"王刚"_s,
+                          .wedding = CatalogueDate,
+                          .time = QTime(10, 0),
+                          .state = u"预定"_s,
+                          .morning = 0,
+                          .afternoon = 0,
+                          .orderDate = CatalogueDate});
         const Result<QString> saved = service().saveEffective(filledForm());
         QVERIFY2(saved, qPrintable(saved.message()));
         const QList<Row> booked = bookings(db());
@@ -626,7 +645,8 @@ private Q_SLOTS:
     void removingLines()
     {
         seedCatalogueOrder();
-        QVERIFY(addLine(db(), OrderNo, 4, HostCategory, u"王刚"_s, 5000));
+        addLine(db(), {.lineNo = 4, .category = HostCategory, .detail = u"王刚"_s, .name = u"王刚"_s, .total = 5000},
+                CatalogueLine);
 
         // Nothing clicked yet: the placeholder that keeps the number stays.
         Result<OrderEntryService::Removal> removal = service().removeLine(OrderNo, OrderLineKey{}, 0);

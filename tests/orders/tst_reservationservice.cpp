@@ -1,5 +1,6 @@
 #include "DbRows.h"
 #include "FakeClock.h"
+#include "RowBuilders.h"
 #include "TestDatabase.h"
 
 #include "catalogue/HostScheduleCheck.h"
@@ -32,90 +33,47 @@ int count(TDataModule1 &db, const QString &table)
     return rows(db, u"select count(*) as n from "_s + table).first().value(u"n"_s).toInt();
 }
 
-struct OrderSpec {
-    qint64 orderNo;
-    QString shop = Shop;
-    QString state = u"预定"_s;
-    QString groom = u"张三"_s;
-    QString bride = u"李四"_s;
-    QDate wedding = Wedding;
-    QString time = u"10:00:00"_s;
-    QVariant signedAmount = 5000;
-    QVariant deposit = 0;
-    QVariant rate = 100;
-};
-
-void addOrder(TDataModule1 &db, const OrderSpec &o)
-{
-    const Status posted = RowEditor::append(db, u"dingdanbiao"_s)
-                              .set(u"定单号"_s, o.orderNo)
-                              .set(u"门店编号"_s, o.shop)
-                              .set(u"定单状态"_s, o.state)
-                              .set(u"新郎"_s, o.groom)
-                              .set(u"新娘"_s, o.bride)
-                              .set(u"新郎电话"_s, u"13800000000"_s)
-                              .set(u"婚礼日期"_s, o.wedding)
-                              .set(u"典礼时间"_s, o.time)
-                              .set(u"签单金额"_s, o.signedAmount)
-                              .set(u"费用总计"_s, o.signedAmount)
-                              .set(u"定金"_s, o.deposit)
-                              .set(u"折扣率"_s, o.rate)
-                              .post();
-    if (!posted)
-        qFatal("order row: %s", qPrintable(posted.error().detail));
-}
-
-void addLine(TDataModule1 &db, qint64 orderNo, int lineNo, const QString &category, const QString &detail,
-             const QString &name, double total, const QDate &wedding = Wedding)
-{
-    const Status posted = RowEditor::append(db, u"dingdanshujubiao"_s)
-                              .set(u"定单号"_s, orderNo)
-                              .set(u"编号"_s, lineNo)
-                              .set(u"服务分类"_s, category)
-                              .set(u"详细分类"_s, detail)
-                              .set(u"名称"_s, name)
-                              .set(u"数量"_s, 1)
-                              .set(u"签单单价"_s, total)
-                              .set(u"签单总价"_s, total)
-                              .set(u"婚礼日期"_s, wedding)
-                              .set(u"典礼时间"_s, u"10:00:00"_s)
-                              .set(u"门店编号"_s, Shop)
-                              .post();
-    if (!posted)
-        qFatal("line: %s", qPrintable(posted.error().detail));
-}
-
-void addPlaceholder(TDataModule1 &db, qint64 orderNo)
-{
-    if (!RowEditor::append(db, u"dingdanshujubiao"_s).set(u"定单号"_s, orderNo).set(u"编号"_s, 0).post())
-        qFatal("placeholder");
-}
-
-void addBooking(TDataModule1 &db, qint64 orderNo, const QString &host, const QString &time, const QString &state,
-                int morning, int afternoon, const QDate &day = Wedding)
-{
-    const Status posted = RowEditor::append(db, u"zhuchibiao"_s)
-                              .set(u"定单号"_s, orderNo)
-                              .set(u"名称"_s, host)
-                              .set(u"婚礼日期"_s, day)
-                              .set(u"典礼时间"_s, time)
-                              .set(u"状态"_s, state)
-                              .set(u"上午场数"_s, morning)
-                              .set(u"下午场数"_s, afternoon)
-                              .post();
-    if (!posted)
-        qFatal("booking: %s", qPrintable(posted.error().detail));
-}
+// A tentative reservation of this shop for the wedding day, as most cases need it.
+const OrderRow Reservation{.shop = Shop,
+                           .state = u"预定"_s,
+                           .groom = u"张三"_s,
+                           .bride = u"李四"_s,
+                           .groomPhone = u"13800000000"_s,
+                           .wedding = Wedding,
+                           .time = u"10:00:00"_s,
+                           .signedAmount = 5000,
+                           .deposit = 0,
+                           .rate = 100};
+const LineRow Line{.wedding = Wedding, .time = u"10:00:00"_s, .shop = Shop};
+const BookingRow Booking{.wedding = Wedding};
 
 // A reservation with a venue line, a flower line and a host line whose booking is tentative.
 void addReservationWithHost(TDataModule1 &db, qint64 orderNo, const QString &time, const QString &host = Host)
 {
-    addOrder(db, {.orderNo = orderNo, .time = time, .signedAmount = 3800});
+    addOrder(db, {.orderNo = orderNo, .time = time, .signedAmount = 3800}, Reservation);
     addPlaceholder(db, orderNo);
-    addLine(db, orderNo, 1, u"C场地布置"_s, u"主题"_s, u"森林"_s, 2000);
-    addLine(db, orderNo, 2, u"A鲜花"_s, u"手捧花"_s, u"玫瑰"_s, 800);
-    addLine(db, orderNo, 3, HostCategory, HostDetail, host, 1000);
-    addBooking(db, orderNo, host, time, u"预定"_s, 0, 0);
+    addLine(db,
+            {.orderNo = orderNo,
+             .lineNo = 1,
+             .category = u"C场地布置"_s,
+             .detail = u"主题"_s,
+             .name = u"森林"_s,
+             .total = 2000},
+            Line);
+    addLine(db,
+            {.orderNo = orderNo,
+             .lineNo = 2,
+             .category = u"A鲜花"_s,
+             .detail = u"手捧花"_s,
+             .name = u"玫瑰"_s,
+             .total = 800},
+            Line);
+    addLine(
+        db,
+        {.orderNo = orderNo, .lineNo = 3, .category = HostCategory, .detail = HostDetail, .name = host, .total = 1000},
+        Line);
+    addBooking(db, {.orderNo = orderNo, .host = host, .time = time, .state = u"预定"_s, .morning = 0, .afternoon = 0},
+               Booking);
 }
 
 ReservationService::Confirmation confirmation(qint64 orderNo, const QString &time, const QString &deposit = u"2000"_s)
@@ -203,14 +161,23 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QStringList, expected);
 
-        addOrder(db(), {.orderNo = 1, .wedding = QDate(2026, 6, 1)});
-        addOrder(db(), {.orderNo = 2, .shop = OtherShop, .groom = u"王五"_s, .wedding = QDate(2026, 5, 20)});
-        addOrder(db(), {.orderNo = 3, .state = u"生效"_s, .groom = u"张三丰"_s, .wedding = QDate(2026, 6, 2)});
-        addOrder(db(), {.orderNo = 4, .groom = u"O'Brien"_s, .bride = u"100%真"_s, .wedding = QDate(2026, 7, 1)});
-        addOrder(db(), {.orderNo = 5, .groom = u"张X三"_s, .bride = u"1000真 MARY"_s, .wedding = QDate(2026, 6, 15)});
-        addOrder(db(), {.orderNo = 6, .shop = OtherShop, .groom = u"张三"_s, .wedding = QDate(2026, 6, 1)});
-        addOrder(db(), {.orderNo = 7, .groom = u"李_"_s, .bride = u"a\\b"_s, .wedding = QDate(2026, 8, 1)});
-        addLine(db(), 1, 1, u"A鲜花"_s, u"手捧花"_s, u"玫瑰"_s, 800);
+        addOrder(db(), {.orderNo = 1, .wedding = QDate(2026, 6, 1)}, Reservation);
+        addOrder(db(), {.orderNo = 2, .shop = OtherShop, .groom = u"王五"_s, .wedding = QDate(2026, 5, 20)},
+                 Reservation);
+        addOrder(db(), {.orderNo = 3, .state = u"生效"_s, .groom = u"张三丰"_s, .wedding = QDate(2026, 6, 2)},
+                 Reservation);
+        addOrder(db(), {.orderNo = 4, .groom = u"O'Brien"_s, .bride = u"100%真"_s, .wedding = QDate(2026, 7, 1)},
+                 Reservation);
+        addOrder(db(), {.orderNo = 5, .groom = u"张X三"_s, .bride = u"1000真 MARY"_s, .wedding = QDate(2026, 6, 15)},
+                 Reservation);
+        addOrder(db(), {.orderNo = 6, .shop = OtherShop, .groom = u"张三"_s, .wedding = QDate(2026, 6, 1)},
+                 Reservation);
+        addOrder(db(), {.orderNo = 7, .groom = u"李_"_s, .bride = u"a\\b"_s, .wedding = QDate(2026, 8, 1)},
+                 Reservation);
+        addLine(
+            db(),
+            {.orderNo = 1, .lineNo = 1, .category = u"A鲜花"_s, .detail = u"手捧花"_s, .name = u"玫瑰"_s, .total = 800},
+            Line);
 
         ReservationService reservations = service(admin);
         QVERIFY(reservations.loadLines(ReservationService::LinesSql::Browse, 1));
@@ -235,14 +202,27 @@ private Q_SLOTS:
 
     void openShowsTheOrderAndItsSums()
     {
-        addOrder(
-            db(),
-            {.orderNo = 8, .time = u"09:30:00"_s, .signedAmount = 3600, .deposit = QVariant(), .rate = QVariant()});
+        addOrder(db(),
+                 {.orderNo = 8, .time = u"09:30:00"_s, .signedAmount = 3600, .deposit = NullValue, .rate = NullValue},
+                 Reservation);
         addPlaceholder(db(), 8);
-        addLine(db(), 8, 1, u"C场地布置"_s, u"主题"_s, u"森林"_s, 2000);
-        addLine(db(), 8, 2, u"c灯光"_s, u"追光"_s, u"追光灯"_s, 500);
-        addLine(db(), 8, 3, u"A鲜花"_s, u"手捧花"_s, u"玫瑰"_s, 800);
-        addOrder(db(), {.orderNo = 9, .signedAmount = 1200, .deposit = 100});
+        addLine(db(),
+                {.orderNo = 8,
+                 .lineNo = 1,
+                 .category = u"C场地布置"_s,
+                 .detail = u"主题"_s,
+                 .name = u"森林"_s,
+                 .total = 2000},
+                Line);
+        addLine(
+            db(),
+            {.orderNo = 8, .lineNo = 2, .category = u"c灯光"_s, .detail = u"追光"_s, .name = u"追光灯"_s, .total = 500},
+            Line);
+        addLine(
+            db(),
+            {.orderNo = 8, .lineNo = 3, .category = u"A鲜花"_s, .detail = u"手捧花"_s, .name = u"玫瑰"_s, .total = 800},
+            Line);
+        addOrder(db(), {.orderNo = 9, .signedAmount = 1200, .deposit = 100}, Reservation);
         addPlaceholder(db(), 9);
 
         ReservationService reservations = service();
@@ -293,10 +273,20 @@ private Q_SLOTS:
         QFETCH(QString, signedAfter);
         QFETCH(QString, unpaidAfter);
 
-        addOrder(db(), {.orderNo = 10, .signedAmount = signedBefore.toDouble(), .deposit = 500});
+        addOrder(db(), {.orderNo = 10, .signedAmount = signedBefore.toDouble(), .deposit = 500}, Reservation);
         addPlaceholder(db(), 10);
-        addLine(db(), 10, 1, category, u"细类"_s, u"项目"_s, 1000);
-        addLine(db(), 10, 2, u"C场地布置"_s, u"主题"_s, u"森林"_s, 2000);
+        addLine(
+            db(),
+            {.orderNo = 10, .lineNo = 1, .category = category, .detail = u"细类"_s, .name = u"项目"_s, .total = 1000},
+            Line);
+        addLine(db(),
+                {.orderNo = 10,
+                 .lineNo = 2,
+                 .category = u"C场地布置"_s,
+                 .detail = u"主题"_s,
+                 .name = u"森林"_s,
+                 .total = 2000},
+                Line);
 
         ReservationService reservations = service();
         ReservationService::Line line;
@@ -326,10 +316,26 @@ private Q_SLOTS:
     {
         addReservationWithHost(db(), 11, u"10:00:00"_s);
         // The same host chosen a second time, and another host who stays.
-        addLine(db(), 11, 4, HostCategory, HostDetail, Host, 1000);
-        addBooking(db(), 11, Host, u"10:00:00"_s, u"预定"_s, 0, 0);
-        addLine(db(), 11, 5, HostCategory, HostDetail, u"李娜"_s, 900);
-        addBooking(db(), 11, u"李娜"_s, u"10:00:00"_s, u"预定"_s, 0, 0);
+        addLine(
+            db(),
+            {.orderNo = 11, .lineNo = 4, .category = HostCategory, .detail = HostDetail, .name = Host, .total = 1000},
+            Line);
+        addBooking(
+            db(),
+            {.orderNo = 11, .host = Host, .time = u"10:00:00"_s, .state = u"预定"_s, .morning = 0, .afternoon = 0},
+            Booking);
+        addLine(db(),
+                {.orderNo = 11,
+                 .lineNo = 5,
+                 .category = HostCategory,
+                 .detail = HostDetail,
+                 .name = u"李娜"_s,
+                 .total = 900},
+                Line);
+        addBooking(
+            db(),
+            {.orderNo = 11, .host = u"李娜"_s, .time = u"10:00:00"_s, .state = u"预定"_s, .morning = 0, .afternoon = 0},
+            Booking);
 
         ReservationService reservations = service();
         ReservationService::Line line;
@@ -378,8 +384,11 @@ private Q_SLOTS:
         QFETCH(QString, signedAmount);
         QFETCH(QString, message);
 
-        addOrder(db(), {.orderNo = 12});
-        addLine(db(), 12, 1, u"A鲜花"_s, u"细类"_s, u"玫瑰"_s, 1000);
+        addOrder(db(), {.orderNo = 12}, Reservation);
+        addLine(
+            db(),
+            {.orderNo = 12, .lineNo = 1, .category = u"A鲜花"_s, .detail = u"细类"_s, .name = u"玫瑰"_s, .total = 1000},
+            Line);
         ReservationService reservations = service();
         ReservationService::Line line;
         line.key = OrderLineKey{u"A鲜花"_s, u"细类"_s, u"玫瑰"_s, lineNo};
@@ -468,8 +477,15 @@ private Q_SLOTS:
 
     void confirmWithoutHostsWritesNoBooking()
     {
-        addOrder(db(), {.orderNo = 21});
-        addLine(db(), 21, 1, u"A鲜花"_s, u"手捧花"_s, u"玫瑰"_s, 800);
+        addOrder(db(), {.orderNo = 21}, Reservation);
+        addLine(db(),
+                {.orderNo = 21,
+                 .lineNo = 1,
+                 .category = u"A鲜花"_s,
+                 .detail = u"手捧花"_s,
+                 .name = u"玫瑰"_s,
+                 .total = 800},
+                Line);
         ReservationService reservations = service();
         const Result<ReservationService::ConfirmOutcome> outcome =
             reservations.confirm(confirmation(21, u"10:00:00"_s));
@@ -566,8 +582,15 @@ private Q_SLOTS:
             const QStringList f = booking.split(u' ');
             const bool tentative = f.at(1) == "tentative"_L1;
             const QDate day = f.size() > 2 ? Wedding.addDays(1) : Wedding;
-            addBooking(db(), ++other, Host, f.at(0), tentative ? u"预定"_s : u"生效"_s, f.at(1) == "am"_L1 ? 1 : 0,
-                       f.at(1) == "pm"_L1 ? 1 : 0, day);
+            addBooking(db(),
+                       {.orderNo = ++other,
+                        .host = Host,
+                        .wedding = day,
+                        .time = f.at(0),
+                        .state = tentative ? u"预定"_s : u"生效"_s,
+                        .morning = f.at(1) == "am"_L1 ? 1 : 0,
+                        .afternoon = f.at(1) == "pm"_L1 ? 1 : 0},
+                       Booking);
         }
         addReservationWithHost(db(), 30, time);
 
@@ -594,11 +617,27 @@ private Q_SLOTS:
     {
         // Order 40 books two hosts; the second one has a full afternoon elsewhere.
         addReservationWithHost(db(), 40, u"14:00:00"_s);
-        addLine(db(), 40, 4, HostCategory, HostDetail, u"李娜"_s, 900);
-        addBooking(db(), 40, u"李娜"_s, u"14:00:00"_s, u"预定"_s, 0, 0);
+        addLine(db(),
+                {.orderNo = 40,
+                 .lineNo = 4,
+                 .category = HostCategory,
+                 .detail = HostDetail,
+                 .name = u"李娜"_s,
+                 .total = 900},
+                Line);
+        addBooking(
+            db(),
+            {.orderNo = 40, .host = u"李娜"_s, .time = u"14:00:00"_s, .state = u"预定"_s, .morning = 0, .afternoon = 0},
+            Booking);
         for (const QString &time : {u"09:00:00"_s, u"16:00:00"_s, u"17:00:00"_s, u"18:00:00"_s})
-            addBooking(db(), 41, u"李娜"_s, time, u"生效"_s, time == "09:00:00"_L1 ? 1 : 0,
-                       time == "09:00:00"_L1 ? 0 : 1);
+            addBooking(db(),
+                       {.orderNo = 41,
+                        .host = u"李娜"_s,
+                        .time = time,
+                        .state = u"生效"_s,
+                        .morning = time == "09:00:00"_L1 ? 1 : 0,
+                        .afternoon = time == "09:00:00"_L1 ? 0 : 1},
+                       Booking);
 
         ReservationService reservations = service();
         const Result<ReservationService::ConfirmOutcome> refused =
@@ -625,8 +664,14 @@ private Q_SLOTS:
     void aHostChosenTwiceDoesNotClashWithItself()
     {
         addReservationWithHost(db(), 42, u"10:00:00"_s);
-        addLine(db(), 42, 4, HostCategory, HostDetail, Host, 1000);
-        addBooking(db(), 42, Host, u"10:00:00"_s, u"预定"_s, 0, 0);
+        addLine(
+            db(),
+            {.orderNo = 42, .lineNo = 4, .category = HostCategory, .detail = HostDetail, .name = Host, .total = 1000},
+            Line);
+        addBooking(
+            db(),
+            {.orderNo = 42, .host = Host, .time = u"10:00:00"_s, .state = u"预定"_s, .morning = 0, .afternoon = 0},
+            Booking);
         ReservationService reservations = service();
         const Result<ReservationService::ConfirmOutcome> outcome =
             reservations.confirm(confirmation(42, u"10:00:00"_s));

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
 
 // Acts on the next modal window of type T once it shows (a window's own exec() blocks the test
-// until the window closes). The action should close the window.
-template <typename T> void onNextModal(QObject *context, std::function<void(T *)> action, int timeoutMs = 10000)
+// until the window closes). The action should close the window. Deleting the returned driver
+// withdraws it, for a test that expects no such window.
+template <typename T>
+QPointer<QTimer> onNextModal(QObject *context, std::function<void(T *)> action, int timeoutMs = 10000)
 {
     auto *timer = new QTimer(context);
     auto waited = std::make_shared<int>(0);
@@ -23,4 +26,5 @@ template <typename T> void onNextModal(QObject *context, std::function<void(T *)
         }
     });
     timer->start(20);
+    return timer;
 }

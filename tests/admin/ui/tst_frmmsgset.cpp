@@ -70,7 +70,12 @@ private Q_SLOTS:
         QVERIFY(mediaset.WriteString(u"mediafolder"_s, u"dbpath"_s, m_oldDb));
         QVERIFY(mediaset.WriteString(u"mediafolder"_s, u"path"_s, m_oldMedia));
     }
-    void cleanup() { m_ui.reset(); }
+    void cleanup()
+    {
+        const QString script = m_ui->prompter.scriptProblems();
+        m_ui.reset();
+        ZUVA_VERIFY_SCRIPT(script);
+    }
 
     void showsItsControlsAndTheConfiguredPaths()
     {
@@ -221,13 +226,15 @@ private Q_SLOTS:
         auto *edtMedia = child<QLineEdit>(window, u"edtmediafolder"_s);
         auto *edit1 = child<QLineEdit>(window, u"Edit1"_s);
 
+        m_ui->prompter.files.enqueue(QString());
         child<QPushButton>(window, u"btn3"_s)->click(); // cancelled
-        QCOMPARE(m_ui->prompter.unanswered, QStringList{u"请选择存放媒体文件的文件夹"_s});
+        QCOMPARE(m_ui->prompter.dialogs, QStringList{u"请选择存放媒体文件的文件夹"_s});
         QCOMPARE(edtMedia->text(), m_oldMedia);
         m_ui->prompter.files.enqueue(m_media);
         child<QPushButton>(window, u"btn3"_s)->click();
         QCOMPARE(QDir::fromNativeSeparators(edtMedia->text()), m_media);
 
+        m_ui->prompter.files.enqueue(QString());
         child<QPushButton>(window, u"Button1"_s)->click(); // cancelled
         QCOMPARE(edit1->text(), m_oldDb);
         QVERIFY(m_ui->prompter.messages.isEmpty());

@@ -40,7 +40,12 @@ private Q_SLOTS:
         m_ui->state.serverIpText = u"10.0.0.1"_s;
         m_ui->state.serverPortText = u"1433"_s;
     }
-    void cleanup() { m_ui.reset(); }
+    void cleanup()
+    {
+        const QString script = m_ui->prompter.scriptProblems();
+        m_ui.reset();
+        ZUVA_VERIFY_SCRIPT(script);
+    }
 
     void showsItsControls()
     {

@@ -70,7 +70,9 @@ private Q_SLOTS:
     void cleanup()
     {
         m_form.reset();
+        const QString script = m_ui->prompter.scriptProblems();
         m_ui.reset();
+        ZUVA_VERIFY_SCRIPT(script);
     }
 
     void startupLogsOnAndAppliesRights()
@@ -104,12 +106,15 @@ private Q_SLOTS:
         // A second showing re-reads flag.ini but does not log on again.
         writeIni(u"flag.ini"_s, u"Server"_s, u"ip"_s, u"10.1.1.1"_s);
         bool loggedOnAgain = false;
-        onNextModal<TFrmLogon>(this, [&loggedOnAgain](TFrmLogon *logon) {
-            loggedOnAgain = true;
-            logon->findChild<QPushButton *>(u"BtnClose"_s)->click();
-        }, 300);
-        m_form->FormShow();
-        QTest::qWait(400);
+        const QPointer<QTimer> logonDriver = onNextModal<TFrmLogon>(
+            this,
+            [&loggedOnAgain](TFrmLogon *logon) {
+                loggedOnAgain = true;
+                logon->findChild<QPushButton *>(u"BtnClose"_s)->click();
+            },
+            300);
+        m_form->FormShow(); // a logon window would be modal, inside this call
+        delete logonDriver.data();
         QVERIFY(!loggedOnAgain);
         QCOMPARE(state().serverIpText, u"10.1.1.1"_s);
     }

@@ -159,7 +159,9 @@ private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
+        const QString script = m_ui->prompter.scriptProblems();
         m_ui.reset();
+        ZUVA_VERIFY_SCRIPT(script);
     }
 
     void controlsAndLayout()
@@ -462,9 +464,12 @@ private Q_SLOTS:
         QVERIFY(!m_window->selectNode(11));
 
         m_window->hide();
-        m_window->setModePreparation([] { return false; });
+        m_window->setModePreparation([&prepared] {
+            ++prepared;
+            return false;
+        });
         m_window->show();
-        QTest::qWait(100);
+        QTRY_COMPARE(prepared, 2);
         QVERIFY(!m_window->isEnabled());
         QVERIFY(!m_window->TreeView1()->currentIndex().isValid());
     }

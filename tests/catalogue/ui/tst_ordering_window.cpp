@@ -128,7 +128,9 @@ private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
+        const QString script = m_ui->prompter.scriptProblems();
         m_ui.reset();
+        ZUVA_VERIFY_SCRIPT(script);
     }
 
     // A new order: two services and a host chosen, one service removed again.

@@ -95,10 +95,12 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        const QString script = m_prompter->scriptProblems() + m_ui->prompter.scriptProblems();
         m_context.reset();
         m_prompter.reset();
         m_ui.reset();
         m_dir.reset();
+        ZUVA_VERIFY_SCRIPT(script);
     }
 
     void nothingToExport_data()
@@ -129,6 +131,7 @@ private Q_SLOTS:
         QCOMPARE(m_prompter->shown.first().title, u"提示"_s);
         QCOMPARE(m_prompter->shown.first().icon, Prompter::Icon::Question);
         QVERIFY(m_prompter->proposed.isEmpty()); // no save dialog
+        QCOMPARE(m_prompter->files.dequeue(), file(u"x.xlsx"_s)); // the name was ready but never asked for
         QVERIFY(m_ui->desktop.opened.isEmpty());
         QVERIFY(folderEntries(m_dir->path()).isEmpty());
     }
@@ -137,6 +140,7 @@ private Q_SLOTS:
     {
         QTableView view;
         view.setModel(orders());
+        m_prompter->files.enqueue(QString()); // cancelled
         ExportGridToExcel(*m_context, &view, u"定单总览"_s, u"定单总览"_s);
         QCOMPARE(m_prompter->proposed, QStringList{u"定单总览.xlsx"_s});
         QCOMPARE(m_prompter->filters, QStringList{u"Excel文件 (*.xlsx)"_s});

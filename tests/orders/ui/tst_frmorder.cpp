@@ -1,4 +1,5 @@
 #include "DbRows.h"
+#include "RowBuilders.h"
 #include "UiContext.h"
 #include "Workbook.h"
 
@@ -46,36 +47,8 @@ public:
     }
 };
 
-
-bool addLine(TDataModule1 &db, int lineNo, const QString &category, const QString &name, double total)
-{
-    return bool(RowEditor::append(db, u"dingdanshujubiao"_s)
-                    .set(u"定单号"_s, OrderNo)
-                    .set(u"编号"_s, lineNo)
-                    .set(u"服务分类"_s, category)
-                    .set(u"详细分类"_s, name)
-                    .set(u"名称"_s, name)
-                    .set(u"数量"_s, 1)
-                    .set(u"签单单价"_s, total)
-                    .set(u"签单总价"_s, total)
-                    .set(u"婚礼日期"_s, Today)
-                    .set(u"典礼时间"_s, QTime(10, 0))
-                    .set(u"门店编号"_s, Shop)
-                    .post());
-}
-
-bool addBooking(TDataModule1 &db, qint64 orderNo, const QDate &date, const QTime &time, const QString &state)
-{
-    return bool(RowEditor::append(db, u"zhuchibiao"_s)
-                    .set(u"定单号"_s, orderNo)
-                    .set(u"名称"_s, u"王刚"_s)
-                    .set(u"婚礼日期"_s, date)
-                    .set(u"典礼时间"_s, time)
-                    .set(u"上午场数"_s, state == u"生效"_s ? 1 : 0)
-                    .set(u"下午场数"_s, 0)
-                    .set(u"状态"_s, state)
-                    .post());
-}
+// What the catalogue wrote into the order's lines.
+const LineRow CatalogueLine{.orderNo = OrderNo, .wedding = Today, .time = QTime(10, 0), .shop = Shop};
 
 } // namespace
 
@@ -164,19 +137,31 @@ private Q_SLOTS:
         m_prompter = std::make_unique<RecordingPrompter>();
         m_context = std::make_unique<AppContext>(
             AppContext{m_ui->state, db(), *m_prompter, m_ui->desktop, m_ui->clock, [] {}});
-        QVERIFY(RowEditor::append(db(), u"dingdanshujubiao"_s).set(u"定单号"_s, OrderNo).set(u"编号"_s, 0).post());
-        QVERIFY(addLine(db(), 1, u"C场地布置"_s, u"主舞台"_s, 4000));
-        QVERIFY(addLine(db(), 2, u"B鲜花"_s, u"手捧花"_s, 1000));
-        QVERIFY(addLine(db(), 3, u"H主持人"_s, u"王刚"_s, 5000));
-        QVERIFY(addBooking(db(), OrderNo, Today, QTime(10, 0), u"预定"_s));
+        addPlaceholder(db(), OrderNo);
+        addLine(db(),
+                {.lineNo = 1, .category = u"C场地布置"_s, .detail = u"主舞台"_s, .name = u"主舞台"_s, .total = 4000},
+                CatalogueLine);
+        addLine(db(), {.lineNo = 2, .category = u"B鲜花"_s, .detail = u"手捧花"_s, .name = u"手捧花"_s, .total = 1000},
+                CatalogueLine);
+        addLine(db(), {.lineNo = 3, .category = u"H主持人"_s, .detail = u"王刚"_s, .name = u"王刚"_s, .total = 5000},
+                CatalogueLine);
+        addBooking(db(), {.orderNo = OrderNo,
+                          .host = u"王刚"_s,
+                          .wedding = Today,
+                          .time = QTime(10, 0),
+                          .state = u"预定"_s,
+                          .morning = 0,
+                          .afternoon = 0});
         m_form = std::make_unique<TFrmOrder>(*m_context, nullptr);
     }
     void cleanup()
     {
         m_form.reset();
+        const QString script = m_prompter->scriptProblems() + m_ui->prompter.scriptProblems();
         m_context.reset();
         m_prompter.reset();
         m_ui.reset();
+        ZUVA_VERIFY_SCRIPT(script);
     }
 
     void showingTakesOverFromTheCatalogue()
@@ -315,8 +300,20 @@ private Q_SLOTS:
                         .set(u"定单状态"_s, u"过期"_s)
                         .post());
         } else if (cause == "host"_L1) {
-            QVERIFY(addBooking(db(), 100, Wedding, QTime(8, 0), u"生效"_s));
-            QVERIFY(addBooking(db(), 101, Wedding, QTime(9, 0), u"生效"_s));
+            addBooking(db(), {.orderNo = 100,
+                              .host = u"王刚"_s,
+                              .wedding = Wedding,
+                              .time = QTime(8, 0),
+                              .state = u"生效"_s,
+                              .morning = 1,
+                              .afternoon = 0});
+            addBooking(db(), {.orderNo = 101,
+                              .host = u"王刚"_s,
+                              .wedding = Wedding,
+                              .time = QTime(9, 0),
+                              .state = u"生效"_s,
+                              .morning = 1,
+                              .afternoon = 0});
         } else if (cause == "database"_L1) {
             QVERIFY(execute(db(), u"drop table hetongbiao"_s));
         }

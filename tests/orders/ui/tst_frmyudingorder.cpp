@@ -1,4 +1,5 @@
 #include "ModalDriver.h"
+#include "RowBuilders.h"
 #include "UiContext.h"
 #include "Workbook.h"
 
@@ -6,7 +7,6 @@
 #include "app/ui/TMainForm.h"
 #include "catalogue/HostScheduleCheck.h"
 #include "data/Query.h"
-#include "data/RowEditor.h"
 #include "orders/ReservationService.h"
 #include "orders/ui/TFrmYudingOrder.h"
 
@@ -69,60 +69,10 @@ QString value(TDataModule1 &db, const QString &sql)
     return Query::textOf(query.rows().first().value(0));
 }
 
-void addOrder(TDataModule1 &db, qint64 orderNo, const QString &shop, const QString &groom, const QString &bride,
-              const QDate &wedding, double signedAmount, int rate)
-{
-    const Status posted = RowEditor::append(db, u"dingdanbiao"_s)
-                              .set(u"定单号"_s, orderNo)
-                              .set(u"门店编号"_s, shop)
-                              .set(u"定单状态"_s, u"预定"_s)
-                              .set(u"新郎"_s, groom)
-                              .set(u"新娘"_s, bride)
-                              .set(u"婚礼日期"_s, wedding)
-                              .set(u"典礼时间"_s, u"10:00:00"_s)
-                              .set(u"签单金额"_s, signedAmount)
-                              .set(u"费用总计"_s, signedAmount)
-                              .set(u"定金"_s, 0)
-                              .set(u"折扣率"_s, rate)
-                              .post();
-    if (!posted)
-        qFatal("order: %s", qPrintable(posted.error().detail));
-}
-
-void addLine(TDataModule1 &db, qint64 orderNo, int lineNo, const QString &category, const QString &detail,
-             const QString &name, double total)
-{
-    const Status posted = RowEditor::append(db, u"dingdanshujubiao"_s)
-                              .set(u"定单号"_s, orderNo)
-                              .set(u"编号"_s, lineNo)
-                              .set(u"服务分类"_s, category)
-                              .set(u"详细分类"_s, detail)
-                              .set(u"名称"_s, name)
-                              .set(u"数量"_s, 1)
-                              .set(u"签单单价"_s, total)
-                              .set(u"签单总价"_s, total)
-                              .set(u"婚礼日期"_s, Wedding)
-                              .set(u"典礼时间"_s, u"10:00:00"_s)
-                              .set(u"门店编号"_s, Shop)
-                              .post();
-    if (!posted)
-        qFatal("line: %s", qPrintable(posted.error().detail));
-}
-
-void addBooking(TDataModule1 &db, qint64 orderNo, const QString &time, const QString &state, int morning)
-{
-    const Status posted = RowEditor::append(db, u"zhuchibiao"_s)
-                              .set(u"定单号"_s, orderNo)
-                              .set(u"名称"_s, Host)
-                              .set(u"婚礼日期"_s, Wedding)
-                              .set(u"典礼时间"_s, time)
-                              .set(u"状态"_s, state)
-                              .set(u"上午场数"_s, morning)
-                              .set(u"下午场数"_s, 1 - morning)
-                              .post();
-    if (!posted)
-        qFatal("booking: %s", qPrintable(posted.error().detail));
-}
+// Orders, lines and host bookings as the reservation window finds them.
+const OrderRow Reservation{.state = u"预定"_s, .time = u"10:00:00"_s, .deposit = 0};
+const LineRow Line{.wedding = Wedding, .time = u"10:00:00"_s, .shop = Shop};
+const BookingRow HostBooking{.host = Host, .wedding = Wedding};
 
 template <typename T> T *child(QWidget &window, const QString &name)
 {
@@ -209,20 +159,63 @@ private Q_SLOTS:
         QVERIFY(TIniFile32(m_f->path(u"mediaset.ini"_s)).WriteString(u"mediafolder"_s, u"path"_s, media));
 
         TDataModule1 &db = m_f->db();
-        addOrder(db, 1, Shop, u"张三"_s, u"李四"_s, Wedding, 3600, 90);
-        QVERIFY(RowEditor::append(db, u"dingdanshujubiao"_s).set(u"定单号"_s, 1).set(u"编号"_s, 0).post());
-        addLine(db, 1, 1, u"C场地布置"_s, u"主题"_s, u"森林"_s, 2000);
-        addLine(db, 1, 2, u"A鲜花"_s, u"手捧花"_s, u"玫瑰"_s, 800);
-        addLine(db, 1, 3, u"H主持人"_s, u"H主持人"_s, Host, 1000);
-        addBooking(db, 1, u"10:00:00"_s, u"预定"_s, 0);
-        addOrder(db, 2, u"02"_s, u"王五"_s, u"赵六"_s, Wedding.addDays(-10), 1000, 100);
-        addOrder(db, 3, Shop, u"O'Brien"_s, u"100%真"_s, Wedding.addDays(20), 500, 100);
-        addLine(db, 3, 1, u"A鲜花"_s, u"手捧花"_s, u"百合"_s, 500);
+        addOrder(db,
+                 {.orderNo = 1,
+                  .shop = Shop,
+                  .groom = u"张三"_s,
+                  .bride = u"李四"_s,
+                  .wedding = Wedding,
+                  .signedAmount = 3600,
+                  .rate = 90},
+                 Reservation);
+        addPlaceholder(db, 1);
+        addLine(db,
+                {.orderNo = 1,
+                 .lineNo = 1,
+                 .category = u"C场地布置"_s,
+                 .detail = u"主题"_s,
+                 .name = u"森林"_s,
+                 .total = 2000},
+                Line);
+        addLine(
+            db,
+            {.orderNo = 1, .lineNo = 2, .category = u"A鲜花"_s, .detail = u"手捧花"_s, .name = u"玫瑰"_s, .total = 800},
+            Line);
+        addLine(
+            db,
+            {.orderNo = 1, .lineNo = 3, .category = u"H主持人"_s, .detail = u"H主持人"_s, .name = Host, .total = 1000},
+            Line);
+        addBooking(db, {.orderNo = 1, .time = u"10:00:00"_s, .state = u"预定"_s, .morning = 0, .afternoon = 1},
+                   HostBooking);
+        addOrder(db,
+                 {.orderNo = 2,
+                  .shop = u"02"_s,
+                  .groom = u"王五"_s,
+                  .bride = u"赵六"_s,
+                  .wedding = Wedding.addDays(-10),
+                  .signedAmount = 1000,
+                  .rate = 100},
+                 Reservation);
+        addOrder(db,
+                 {.orderNo = 3,
+                  .shop = Shop,
+                  .groom = u"O'Brien"_s,
+                  .bride = u"100%真"_s,
+                  .wedding = Wedding.addDays(20),
+                  .signedAmount = 500,
+                  .rate = 100},
+                 Reservation);
+        addLine(
+            db,
+            {.orderNo = 3, .lineNo = 1, .category = u"A鲜花"_s, .detail = u"手捧花"_s, .name = u"百合"_s, .total = 500},
+            Line);
     }
     void cleanup()
     {
         m_window.reset();
+        const QString script = m_f->prompter.scriptProblems() + m_f->ui.prompter.scriptProblems();
         m_f.reset();
+        ZUVA_VERIFY_SCRIPT(script);
     }
 
     void theMainWindowShowsItFromItsLargeButton()
@@ -422,7 +415,8 @@ private Q_SLOTS:
     void aFullHostKeepsTheOrderOpen()
     {
         for (const QString &time : {u"08:00:00"_s, u"09:00:00"_s, u"11:00:00"_s})
-            addBooking(m_f->db(), 50, time, u"生效"_s, 1);
+            addBooking(m_f->db(), {.orderNo = 50, .time = time, .state = u"生效"_s, .morning = 1, .afternoon = 0},
+                       HostBooking);
         show(false);
         openOrder(u"1"_s);
         deposit()->setValue(2000);

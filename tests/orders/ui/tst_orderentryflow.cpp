@@ -109,7 +109,9 @@ private Q_SLOTS:
     void cleanup()
     {
         m_main.reset();
+        const QString script = m_ui->prompter.scriptProblems();
         m_ui.reset();
+        ZUVA_VERIFY_SCRIPT(script);
     }
 
     void newOrderThroughCatalogueAndOrderEntry()
