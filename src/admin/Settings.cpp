@@ -83,6 +83,8 @@ MsgSetSwitches readMsgSetSwitches(const QString &appFolder)
 
 Result<SettingsSaved> saveSettings(const QString &appFolder, const SettingsChoice &choice)
 {
+    if (DatabaseLocation::parse(choice.database, appFolder).carriesPassword)
+        return Error{PasswordInAddressMessage, u"the database address carries a password"_s};
     if (const Status switches = writeMsgSetSwitches(appFolder, choice.switches); !switches)
         return switches.error();
 

@@ -33,6 +33,9 @@ namespace Settings {
 inline const QString DoneMessage = QStringLiteral("操作完成！");
 inline const QString MediaFolderRejectedMessage =
     QStringLiteral("所选择的媒体文件路径不存在或文件夹内无相关文件，请重新选择");
+inline const QString PasswordInAddressMessage = QStringLiteral(
+    "数据库服务器地址中不能包含密码，设置未保存。请从地址中删去密码，并把密码写在 PostgreSQL 的密码文件中"
+    "（~/.pgpass；Windows 下为 %APPDATA%\\postgresql\\pgpass.conf）。");
 inline const QString DatabaseChangedMessage =
     QStringLiteral("数据库路径发生改动，将在下一次启动软件后使用新路径数据库");
 
@@ -51,7 +54,8 @@ Status writeMsgSetSwitches(const QString &appFolder, const MsgSetSwitches &switc
 // Saves the settings window: first the switches; then, only if the media folder is usable, the
 // media folder (mediaset.ini [mediafolder] path and Config.ini [Load] LocalPath) and, if usable
 // too, the database location (mediaset.ini [mediafolder] dbpath). Fails with the user's message
-// when a file cannot be written; what was written before the failure stays written.
+// when a file cannot be written; what was written before the failure stays written. A server
+// address that carries a password is refused before anything is written.
 Result<SettingsSaved> saveSettings(const QString &appFolder, const SettingsChoice &choice);
 
 } // namespace Settings

@@ -14,7 +14,8 @@ Result<LogonService::User> LogonService::logon(const QString &shopId, const QStr
     query.bind(u"shop"_s, shopId).bind(u"name"_s, userName);
     if (!query.exec())
         return Error{u"数据处理错误，请重试"_s, query.errorText()};
-    if (!query.first() || !PasswordHash::verify(password, query.text(u"密码"_s)))
+    // A user row without a stored password (NULL) never matches, not even an empty password.
+    if (!query.first() || query.isNull(u"密码"_s) || !PasswordHash::verify(password, query.text(u"密码"_s)))
         return Error{u"用户名或密码错误，请重新填写登陆信息。"_s, u"no such user or wrong password"_s};
 
     if (!PasswordHash::isHash(query.text(u"密码"_s))) {

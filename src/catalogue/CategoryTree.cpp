@@ -36,7 +36,7 @@ QList<Node> readFolder(const QString &folder, QSet<QString> &branch)
         branch.remove(canonical);
     }
     std::stable_sort(nodes.begin(), nodes.end(),
-                     [](const Node &a, const Node &b) { return NameOrder::lessThan(a.text, b.text); });
+                     [](const Node &a, const Node &b) { return NameOrder::alphabetical(a.text, b.text); });
     return nodes;
 }
 

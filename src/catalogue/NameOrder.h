@@ -10,4 +10,8 @@ namespace NameOrder {
 
 bool lessThan(const QString &left, const QString &right);
 
+// The category tree's order: the same groups, but purely alphabetical within them, so "C10…"
+// comes before "C2…" as the shop's earlier tree showed them.
+bool alphabetical(const QString &left, const QString &right);
+
 } // namespace NameOrder

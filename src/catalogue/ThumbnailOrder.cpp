@@ -16,7 +16,7 @@ namespace ThumbnailOrder {
 namespace {
 
 struct Range {
-    unsigned first; // first GB2312 code of the letter's characters
+    unsigned first; // first code of the letter's characters
     char letter;
 };
 
@@ -29,21 +29,23 @@ constexpr std::array<Range, 23> Initials{{
 }};
 constexpr unsigned LastLevel1 = 0xD7F9;
 
-// One conversion handle per thread: iconv handles keep state and may not be shared.
-class Gb2312 {
+// Names are keyed in code page 936 (GBK), the superset of GB2312 that also codes the characters
+// GB2312 lacks (囍 87D6, 愛 90DB). One conversion handle per thread: iconv handles keep state and
+// may not be shared.
+class CodePage936 {
 public:
-    Gb2312() : m_handle(iconv_open("GB2312", "UTF-8"))
+    CodePage936() : m_handle(iconv_open("GBK", "UTF-8"))
     {
         if (m_handle == reinterpret_cast<iconv_t>(-1))
-            qCWarning(lcCatalogue) << "iconv has no GB2312 table; thumbnails keep their name order";
+            qCWarning(lcCatalogue) << "iconv has no GBK table; thumbnails keep their name order";
     }
-    ~Gb2312()
+    ~CodePage936()
     {
         if (valid())
             iconv_close(m_handle);
     }
-    Gb2312(const Gb2312 &) = delete;
-    Gb2312 &operator=(const Gb2312 &) = delete;
+    CodePage936(const CodePage936 &) = delete;
+    CodePage936 &operator=(const CodePage936 &) = delete;
 
     bool valid() const { return m_handle != reinterpret_cast<iconv_t>(-1); }
 
@@ -86,7 +88,7 @@ unsigned char key(const QString &fileName)
         const char16_t c = first.unicode();
         return static_cast<unsigned char>(c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c);
     }
-    thread_local Gb2312 codePage;
+    thread_local CodePage936 codePage;
     const QStringView character = firstCharacter(fileName);
     const QByteArray code = codePage.convert(character);
     if (code.isEmpty())

@@ -2,18 +2,29 @@
 
 #include <QDir>
 #include <QUrl>
+#include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isServerAddress(const QString &trimmed)
+{
+    return trimmed.startsWith("postgresql://"_L1, Qt::CaseInsensitive)
+           || trimmed.startsWith("postgres://"_L1, Qt::CaseInsensitive);
+}
+
+} // namespace
 
 DatabaseLocation DatabaseLocation::parse(const QString &text, const QString &appFolder)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return {};
-    if (trimmed.startsWith("postgresql://"_L1, Qt::CaseInsensitive)
-        || trimmed.startsWith("postgres://"_L1, Qt::CaseInsensitive)) {
+    if (isServerAddress(trimmed)) {
         const QUrl url(trimmed);
         DatabaseLocation loc;
+        loc.carriesPassword = !url.password().isEmpty() || QUrlQuery(url).hasQueryItem(u"password"_s);
         if (!url.isValid() || url.host().isEmpty())
             return loc;
         loc.kind = Kind::PostgreSql;
@@ -26,6 +37,21 @@ DatabaseLocation DatabaseLocation::parse(const QString &text, const QString &app
         return loc;
     }
     return sqliteFile(QDir(appFolder).absoluteFilePath(trimmed));
+}
+
+QString DatabaseLocation::withoutPassword(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (!isServerAddress(trimmed))
+        return text;
+    QUrl url(trimmed);
+    if (url.password().isEmpty() && !QUrlQuery(url).hasQueryItem(u"password"_s))
+        return text;
+    url.setPassword(QString());
+    QUrlQuery query(url);
+    query.removeAllQueryItems(u"password"_s);
+    url.setQuery(query);
+    return url.toString();
 }
 
 DatabaseLocation DatabaseLocation::sqliteFile(const QString &path)

@@ -15,9 +15,15 @@ struct DatabaseLocation {
     int port = 5432;
     QString user;
     QString database;
+    // The typed address held a password ("postgresql://user:secret@host/db" or "?password=…").
+    // Such an address is never stored or shown; the password belongs in libpq's password file.
+    bool carriesPassword = false;
 
     static DatabaseLocation parse(const QString &text, const QString &appFolder);
     static DatabaseLocation sqliteFile(const QString &path);
+    // The text as it may be shown or stored: a server address loses any password it carries;
+    // anything else is returned as it is.
+    static QString withoutPassword(const QString &text);
 
     bool isServer() const { return kind == Kind::PostgreSql; }
     bool isValid() const { return kind != Kind::None; }

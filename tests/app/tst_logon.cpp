@@ -128,6 +128,21 @@ private Q_SLOTS:
         QVERIFY(logon.logon(u"01"_s, u"老用户"_s, u"abc123"_s));
         QVERIFY(!logon.logon(u"01"_s, u"老用户"_s, stored)); // the hash itself is no password
     }
+
+    // A row without a stored password is no open door: nothing matches it, and nothing is stored.
+    void nullPasswordNeverMatches()
+    {
+        RowEditor row = RowEditor::append(m_fixture->db(), u"userbiao"_s);
+        row.set(u"门店编号"_s, u"01"_s).set(u"用户名"_s, u"无密码"_s).set(u"权限"_s, u"3"_s);
+        QVERIFY(row.post());
+        LogonService logon(m_fixture->db());
+        for (const QString &typed : {QString(), u""_s, u" "_s, u"NULL"_s})
+            QVERIFY2(!logon.logon(u"01"_s, u"无密码"_s, typed), qPrintable(typed));
+        Query stored(m_fixture->db(), u"select 密码 from userbiao where 用户名 = :name"_s);
+        stored.bind(u"name"_s, u"无密码"_s);
+        QVERIFY(stored.exec() && stored.first());
+        QVERIFY(stored.isNull(u"密码"_s));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLogon)

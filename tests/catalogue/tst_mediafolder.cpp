@@ -72,7 +72,7 @@ private Q_SLOTS:
         makeFolder(u"主持人/张明￥800/照片/更早"_s);
         makeFolder(u"b礼品"_s);
         makeFolder(u"10号厅"_s);
-        makeFolder(u"2号厅"_s);
+        makeFolder(u"2号厅"_s); // alphabetical: "10号厅" before "2号厅", digits are not read as numbers
         makeFolder(u".thumbnails/cache"_s);
         makeFolder(u"鲜花￥200/.git"_s);
         makeFile(u"说明.txt"_s);
@@ -81,7 +81,7 @@ private Q_SLOTS:
 
         const QList<CategoryTree::Node> tree = CategoryTree::read(media());
         const QStringList expected{
-            u"2号厅"_s,     u"10号厅"_s,    u"A婚车"_s,       u"  随车"_s,     u"    奔驰"_s,
+            u"10号厅"_s,    u"2号厅"_s,     u"A婚车"_s,       u"  随车"_s,     u"    奔驰"_s,
             u"  头车"_s,    u"    奔驰"_s,  u"b礼品"_s,       u"C场地布置"_s,  u"  灯光￥1200"_s,
             u"  主舞台"_s,  u"鲜花￥200"_s, u"  手捧花"_s,    u"主持人"_s,     u"  张明￥800"_s,
             u"    照片"_s,  u"      更早"_s};
@@ -214,7 +214,8 @@ private Q_SLOTS:
         QTest::newRow("last level-1 code 座") << u"座.jpg"_s << int('Z');
         QTest::newRow("level 2 亍 keeps its first byte") << u"亍.jpg"_s << 0xD8;
         QTest::newRow("full-width digit") << u"１号.jpg"_s << 0xA3;
-        QTest::newRow("traditional character outside GB2312") << u"愛.jpg"_s << 0xE6;
+        QTest::newRow("traditional 愛 keyed by its GBK lead byte 90") << u"愛.jpg"_s << 0x90;
+        QTest::newRow("囍 outside GB2312 keyed by its GBK lead byte 87") << u"囍.jpg"_s << 0x87;
         QTest::newRow("emoji") << u"💐.jpg"_s << 0xF0;
         QTest::newRow("empty") << u""_s << 0;
     }

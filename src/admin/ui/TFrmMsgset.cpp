@@ -137,7 +137,7 @@ void TFrmMsgset::showEvent(QShowEvent *event)
     if (!event->spontaneous()) {
         const QString appFolder = m_context.state.appFolder;
         m_edtmediafolder->setText(AppConfig::readMediaFolder(appFolder));
-        m_Edit1->setText(AppConfig::readDbPath(appFolder));
+        m_Edit1->setText(DatabaseLocation::withoutPassword(AppConfig::readDbPath(appFolder)));
 
         // An empty role is an ordinary user too.
         const QString role = m_context.state.userRole;
@@ -202,6 +202,8 @@ void TFrmMsgset::btn1Click()
 
     const Result<SettingsSaved> saved = Settings::saveSettings(m_context.state.appFolder, choice);
     if (!saved) {
+        // A password typed into the address does not stay on screen either.
+        m_Edit1->setText(DatabaseLocation::withoutPassword(m_Edit1->text()));
         m_context.prompter.message(this, saved.message(), QString(), Prompter::Icon::Critical);
         return;
     }

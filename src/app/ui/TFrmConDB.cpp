@@ -42,7 +42,7 @@ TFrmConDB::TFrmConDB(AppContext &context, QWidget *parent)
     m_btnCon->setAutoDefault(false);
     m_btnClose->setAutoDefault(false);
 
-    KeyFilter::install(m_edtserverip, KeyFilter::Kind::Decimal);
+    KeyFilter::install(m_edtserverip, KeyFilter::Kind::Decimal, [this] { focusNextChild(); });
     KeyFilter::install(m_edtport, KeyFilter::Kind::Decimal, [this] { m_btnCon->click(); });
 
     auto *grid = new QGridLayout;

@@ -56,10 +56,12 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         if (m_onEnter) {
             m_onEnter();
-        } else {
-            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-            QCoreApplication::sendEvent(watched, &tab);
+            return true;
         }
+        if (m_kind != Kind::EnterMovesOn)
+            return false; // a number field keeps Enter's ordinary meaning (none in our windows)
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(watched, &tab);
         return true;
     }
     if (m_kind == Kind::EnterMovesOn)

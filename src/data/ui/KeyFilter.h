@@ -6,8 +6,9 @@
 
 class QWidget;
 
-// The shared key filters of the data windows. Keys outside the filter's set are dropped; Enter
-// moves the focus on as Tab would, or runs the given action (pressing the window's main button).
+// The shared key filters of the data windows. Keys outside the filter's set are dropped. Enter
+// runs the given action (pressing the window's main button, moving on); without one it moves the
+// focus on as Tab would in the moving-on filter, and keeps its ordinary meaning in the others.
 class KeyFilter : public QObject {
     Q_OBJECT
 
@@ -19,7 +20,7 @@ public:
         EnterMovesOn, // every key; Enter moves on
     };
 
-    // Installs a filter on `field`, owned by it. Without `onEnter`, Enter moves the focus on.
+    // Installs a filter on `field`, owned by it.
     static KeyFilter *install(QWidget *field, Kind kind, std::function<void()> onEnter = {});
 
     // Whether `kind` lets the typed text through (text as a key event carries it).

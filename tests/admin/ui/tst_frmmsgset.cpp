@@ -398,6 +398,47 @@ private Q_SLOTS:
         else
             QCOMPARE(mediaPath(), m_oldMedia);
     }
+
+    // A server password typed into the address is neither stored nor left on screen, and one
+    // written into the file by hand is not shown.
+    void serverPasswordIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::newRow("user:password@") << u"postgresql://zuva:geheim@192.168.1.10:5432/shop"_s
+                                        << u"postgresql://zuva@192.168.1.10:5432/shop"_s;
+        QTest::newRow("password parameter") << u"postgres://zuva@db.local/shop?password=geheim&sslmode=require"_s
+                                            << u"postgres://zuva@db.local/shop?sslmode=require"_s;
+    }
+    void serverPasswordIsRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shownAfter);
+        TFrmMsgset window(m_ui->context);
+        window.show();
+        child<QCheckBox>(window, u"chkmsgneworder"_s)->setChecked(true);
+        child<QLineEdit>(window, u"edtmediafolder"_s)->setText(m_media);
+        auto *edit1 = child<QLineEdit>(window, u"Edit1"_s);
+        edit1->setText(typed);
+        child<QPushButton>(window, u"btn1"_s)->click();
+
+        QCOMPARE(m_ui->prompter.messages.size(), 1);
+        QVERIFY2(m_ui->prompter.messages.first().contains(u"pgpass"_s), qPrintable(m_ui->prompter.messages.first()));
+        QVERIFY(window.isVisible());
+        QCOMPARE(edit1->text(), shownAfter);
+        QCOMPARE(dbPath(), m_oldDb);
+        QCOMPARE(mediaPath(), m_oldMedia);
+        QCOMPARE(msg(u"neworder"_s), u"<absent>"_s);
+        for (const char *file : {"msgset.ini", "mediaset.ini", "Config.ini"}) {
+            QFile ini(m_ui->state.path(QString::fromLatin1(file)));
+            QVERIFY(!ini.open(QIODevice::ReadOnly) || !ini.readAll().contains("geheim"));
+        }
+
+        window.hide();
+        QVERIFY(TIniFile32(m_ui->state.path(u"mediaset.ini"_s)).WriteString(u"mediafolder"_s, u"dbpath"_s, typed));
+        window.show();
+        QCOMPARE(edit1->text(), shownAfter);
+    }
 };
 
 QTEST_MAIN(TestFrmMsgset)

@@ -393,7 +393,7 @@ private Q_SLOTS:
         QCOMPARE(price->text(), u"12.5"_s);
         QTest::keyClick(price, Qt::Key_Return);
         QCOMPARE(price->text(), u"12.5"_s);
-        QVERIFY(!price->hasFocus() || !QApplication::focusWidget());
+        QVERIFY(price->hasFocus()); // Enter has no meaning of its own in the price box
         QVERIFY(m_ui->prompter.messages.isEmpty());
     }
 

@@ -134,7 +134,9 @@ private Q_SLOTS:
         for (const auto &[name, kind] : {std::pair{"whole number", Kind::WholeNumber},
                                          std::pair{"role digit", Kind::RoleDigit}, std::pair{"decimal", Kind::Decimal},
                                          std::pair{"enter moves on", Kind::EnterMovesOn}}) {
-            QTest::addRow("%s moves on", name) << kind << false;
+            // Only the moving-on filter turns Enter into a move; in the number fields Enter keeps
+            // no meaning of its own unless the window gives it an action.
+            QTest::addRow("%s without an action", name) << kind << false;
             QTest::addRow("%s runs the action", name) << kind << true;
         }
     }
@@ -154,7 +156,8 @@ private Q_SLOTS:
             QTest::keyClick(form.field, Qt::Key_Enter); // the keypad's Enter too
             QCOMPARE(form.actions, 2);
         } else {
-            QVERIFY(form.after->hasFocus());
+            QCOMPARE(form.after->hasFocus(), kind == Kind::EnterMovesOn);
+            QCOMPARE(form.field->hasFocus(), kind != Kind::EnterMovesOn);
             QCOMPARE(form.actions, 0);
         }
     }
