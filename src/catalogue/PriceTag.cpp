@@ -53,7 +53,7 @@ QString withoutExtension(const QString &fileName)
     return dot < 0 ? fileName : fileName.left(dot);
 }
 
-bool isHostCategory(const QString &nodePath) { return nodePath.contains(HostWord); }
+bool isHostCategory(const QString &nodePath) { return ::isHostCategory(nodePath); }
 
 QStringList split(const QString &text, const QString &separator)
 {
@@ -98,7 +98,7 @@ Pick picture(const QString &nodeText, const QString &nodePath, const QString &fi
             pick.note = noNumberNote(baseName);
     }
 
-    if (isHostCategory(nodePath))
+    if (::isHostCategory(nodePath))
         pick.name = beforeTag(nodeText);
     return pick;
 }
