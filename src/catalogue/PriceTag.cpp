@@ -1,6 +1,7 @@
 #include "PriceTag.h"
 
 #include "data/Number.h"
+#include "data/OrderVocabulary.h"
 
 using namespace Qt::StringLiterals;
 

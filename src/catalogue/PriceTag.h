@@ -1,7 +1,5 @@
 #pragma once
 
-#include "data/OrderVocabulary.h"
-
 #include <QString>
 #include <QStringList>
 
