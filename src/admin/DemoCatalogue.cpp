@@ -1,5 +1,7 @@
 #include "DemoCatalogue.h"
 
+#include "data/OrderVocabulary.h"
+
 #include <QDir>
 #include <QFont>
 #include <QFontMetrics>
@@ -16,7 +18,6 @@ namespace DemoCatalogue {
 namespace {
 
 const QChar Yuan = u'￥';
-const QString HostMark = u"主持人"_s;
 
 QString withoutTag(const QString &text)
 {
@@ -187,7 +188,7 @@ Service service(const QString &folder, const QString &file)
         result.price = folderPrice > 0 ? folderPrice : tagPrice(withoutExtension(file));
         result.picture = u'/' + folder + u'/' + file;
     }
-    if (folder.contains(HostMark))
+    if (folder.contains(ServiceCategory::HostWord))
         result.name = withoutTag(result.detail);
     return result;
 }
@@ -279,13 +280,13 @@ Result<int> write(const QString &mediaFolder)
                 ok = out.open(QIODevice::WriteOnly) && out.write(videoBytes()) >= 0 && out.commit();
             } else {
                 const Service entry = service(folder.path, file);
-                const bool host = folder.path.contains(HostMark);
+                const bool host = folder.path.contains(ServiceCategory::HostWord);
                 const QString title = host ? entry.name : withoutTag(entry.name);
                 QString subtitle = withoutTag(entry.category);
                 if (entry.category != entry.detail)
                     subtitle += u" · "_s + withoutTag(entry.detail);
                 if (host)
-                    subtitle = HostMark + u" · "_s + withoutExtension(file);
+                    subtitle = ServiceCategory::HostWord + u" · "_s + withoutExtension(file);
                 const QString price = entry.price > 0 ? Yuan + QString::number(entry.price) : QString();
                 ok = picture(title, subtitle, price, hueOf(folder.path)).save(path, "JPG", 88);
             }

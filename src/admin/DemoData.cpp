@@ -4,6 +4,7 @@
 #include "DemoCatalogue.h"
 
 #include "app/PasswordHash.h"
+#include "data/OrderVocabulary.h"
 #include "data/Query.h"
 #include "data/SqlDialect.h"
 #include "data/TDataModule1.h"
@@ -288,78 +289,74 @@ QString host(const QString &name)
 QList<OrderPlan> orders()
 {
     const Paid none = Paid::Nothing;
+    const QString &reserved = OrderState::Reserved, &effective = OrderState::Effective;
+    const QString &modified = OrderState::Modified, &lost = OrderState::Lost;
+    const QString &unviewed = ViewedState::Unviewed, &viewed = ViewedState::Viewed;
     return {
-        {u"01"_s, 45, QTime(10, 18), 10, u"预定"_s, QString(), u"李俊杰"_s, u"王晓雪"_s, u"西湖国宾馆"_s,
+        {u"01"_s, 45, QTime(10, 18), 10, reserved, QString(), u"李俊杰"_s, u"王晓雪"_s, u"西湖国宾馆"_s,
          u"一号楼宴会厅"_s, u"朋友介绍"_s, 95, u"陈静"_s, none, 0, 0, false,
          {{Stage, u"欧式主舞台￥3800.jpg"_s}, {Aisle, u"水晶路引￥80.jpg"_s, 12}, {host(u"张明"_s), u"主持现场.jpg"_s},
           {Bouquet, u"红玫瑰手捧花￥380.jpg"_s}, {MakeUp, u"新娘晨妆￥800.jpg"_s}}},
-        {u"02"_s, 80, QTime(11, 8), 3, u"预定"_s, QString(), u"陈浩然"_s, u"林雨萱"_s, u"杭州香格里拉饭店"_s,
+        {u"02"_s, 80, QTime(11, 8), 3, reserved, QString(), u"陈浩然"_s, u"林雨萱"_s, u"杭州香格里拉饭店"_s,
          u"大宴会厅"_s, u"网络搜索"_s, 100, QString(), none, 0, 0, false,
          {{Stage, u"森系主舞台￥4200.jpg"_s}, {Welcome, u"签到台￥600.jpg"_s}, {Welcome, u"迎宾牌￥200.jpg"_s, 2},
           {Photo, u"单机摄影￥1200.jpg"_s}, {MakeUp, u"中式秀禾妆￥1200.jpg"_s}}},
-        {u"01"_s, 20, QTime(15, 30), 25, u"预定"_s, QString(), u"张伟"_s, u"刘思琪"_s, u"黄龙饭店"_s,
+        {u"01"_s, 20, QTime(15, 30), 25, reserved, QString(), u"张伟"_s, u"刘思琪"_s, u"黄龙饭店"_s,
          u"二楼锦绣厅"_s, u"路过"_s, 90, u"陈静"_s, none, 0, 0, false,
          {{Backdrop, u"花艺背景墙￥3200.jpg"_s}, {host(u"李婷"_s), u"舞台风采.jpg"_s},
           {LeadCar, u"奔驰S级￥1500.jpg"_s}, {FollowCar, u"奥迪A6L￥450.jpg"_s, 4}, {CarFlowers, u"心形车花￥500.jpg"_s}}},
-        {u"01"_s, 30, QTime(10, 58), 40, u"生效"_s, u"未查看"_s, u"王磊"_s, u"赵敏"_s, u"杭州君悦酒店"_s,
+        {u"01"_s, 30, QTime(10, 58), 40, effective, unviewed, u"王磊"_s, u"赵敏"_s, u"杭州君悦酒店"_s,
          u"草坪仪式区"_s, u"网络广告"_s, 95, u"陈静"_s, Paid::Deposit, 5000, 0, false,
          {{Stage, u"水晶主舞台￥5200.jpg"_s}, {Lights, QString()}, {host(u"王浩"_s), u"主持现场.jpg"_s},
           {LeadCar, u"劳斯莱斯幻影￥8800.jpg"_s}, {CarFlowers, u"简约车花￥300.jpg"_s}, {MakeUp, u"全天跟妆￥1800.jpg"_s},
           {Video, u"双机位摄像￥2800.jpg"_s}, {Video, u"婚礼片头￥500.mp4"_s}}},
-        {u"02"_s, 10, QTime(16, 0), 60, u"生效"_s, u"未查看"_s, u"吴昊天"_s, u"孙佳怡"_s, u"开元名都大酒店"_s,
+        {u"02"_s, 10, QTime(16, 0), 60, effective, unviewed, u"吴昊天"_s, u"孙佳怡"_s, u"开元名都大酒店"_s,
          u"宴会厅"_s, u"报纸广告"_s, 100, QString(), Paid::Deposit, 3000, 0, false,
          {{Stage, u"中式主舞台￥3600.jpg"_s}, {Aisle, u"鲜花路引￥120.jpg"_s, 10}, {host(u"赵雪"_s), u"证婚致辞.jpg"_s},
           {Bouquet, u"百合手捧花￥360.jpg"_s}, {MakeUp, u"伴娘妆￥300.jpg"_s, 2}, {Video, u"单机位摄像￥1500.jpg"_s}}},
-        {u"01"_s, 14, QTime(11, 28), 50, u"生效"_s, u"已查看"_s, u"周子轩"_s, u"郑婉清"_s, u"西子宾馆"_s,
+        {u"01"_s, 14, QTime(11, 28), 50, effective, viewed, u"周子轩"_s, u"郑婉清"_s, u"西子宾馆"_s,
          u"湖畔草坪"_s, u"朋友介绍"_s, 90, u"陈静"_s, Paid::Part, 5000, 2, true,
          {{Stage, u"欧式主舞台￥3800.jpg"_s}, {Aisle, u"水晶路引￥80.jpg"_s, 10}, {Welcome, u"签到台￥600.jpg"_s},
           {host(u"张明"_s), u"舞台风采.jpg"_s}, {Bouquet, u"红玫瑰手捧花￥380.jpg"_s}, {Corsage, u"新郎胸花￥60.jpg"_s},
           {Corsage, u"伴郎胸花￥40.jpg"_s, 4}, {FlowerArch, u"玫瑰花门￥300.jpg"_s},
           {LeadCar, u"奔驰S级￥1500.jpg"_s}, {FollowCar, u"奔驰E级￥500.jpg"_s, 3},
           {MakeUp, u"新娘晨妆￥800.jpg"_s, 1, u"早上六点到新娘家"_s}, {Photo, u"双机摄影￥2200.jpg"_s}}},
-        {u"02"_s, 0, QTime(11, 18), 90, u"生效"_s, u"已查看"_s, u"黄志强"_s, u"何雅婷"_s, u"凯悦酒店"_s,
+        {u"02"_s, 0, QTime(11, 18), 90, effective, viewed, u"黄志强"_s, u"何雅婷"_s, u"凯悦酒店"_s,
          u"水晶厅"_s, u"电视广告"_s, 88, u"刘洋"_s, Paid::Full, 8000, 6, true,
          {{Stage, u"水晶主舞台￥5200.jpg"_s}, {Backdrop, u"花艺背景墙￥3200.jpg"_s}, {host(u"李婷"_s), u"主持现场.jpg"_s},
           {Bouquet, u"香槟玫瑰手捧花￥420.jpg"_s}, {CarFlowers, u"心形车花￥500.jpg"_s},
           {LeadCar, u"宝马7系￥1400.jpg"_s}, {FollowCar, u"大众帕萨特￥300.jpg"_s, 4},
           {MakeUp, u"中式秀禾妆￥1200.jpg"_s}, {Video, u"婚礼微电影￥5800.jpg"_s}, {Photo, u"航拍￥2000.jpg"_s},
           {Supplies, u"冷焰火￥60.jpg"_s, 20}}},
-        {u"01"_s, 60, QTime(10, 38), 30, u"修改"_s, u"已查看"_s, u"徐晨"_s, u"马丽娜"_s, u"望湖宾馆"_s, u"望湖厅"_s,
+        {u"01"_s, 60, QTime(10, 38), 30, modified, viewed, u"徐晨"_s, u"马丽娜"_s, u"望湖宾馆"_s, u"望湖厅"_s,
          u"灯箱广告"_s, 100, QString(), Paid::Deposit, 3000, 0, false,
          {{Stage, u"森系主舞台￥4200.jpg"_s}, {Lights, u"星空顶￥2000.jpg"_s}, {host(u"王浩"_s), u"证婚致辞.jpg"_s},
           {Bouquet, u"绣球手捧花￥320.jpg"_s}, {Corsage, u"伴娘手腕花￥50.jpg"_s, 3}, {Photo, u"单机摄影￥1200.jpg"_s},
           {Photo, u"婚礼跟拍￥1600.jpg"_s}, {Backdrop, u"气球背景墙￥800.jpg"_s}}},
-        {u"02"_s, 25, QTime(17, 30), 20, u"修改"_s, u"未查看"_s, u"孙涛"_s, u"胡月"_s, u"新侨饭店"_s, u"百合厅"_s,
+        {u"02"_s, 25, QTime(17, 30), 20, modified, unviewed, u"孙涛"_s, u"胡月"_s, u"新侨饭店"_s, u"百合厅"_s,
          u"网络搜索"_s, 95, u"刘洋"_s, Paid::Deposit, 4000, 0, false,
          {{Stage, u"中式主舞台￥3600.jpg"_s}, {Pavilion, u"白纱仪式亭￥1800.jpg"_s}, {host(u"赵雪"_s), u"舞台风采.jpg"_s},
           {Bouquet, u"百合手捧花￥360.jpg"_s}, {MakeUp, u"妈妈妆￥260.jpg"_s, 2}, {Video, u"双机位摄像￥2800.jpg"_s},
           {Video, u"爱情MV￥1200.mp4"_s}}},
-        {u"01"_s, -20, QTime(10, 8), 80, u"过期"_s, u"未查看"_s, u"朱明"_s, u"郭婷婷"_s, u"梅地亚宾馆"_s,
+        {u"01"_s, -20, QTime(10, 8), 80, lost, unviewed, u"朱明"_s, u"郭婷婷"_s, u"梅地亚宾馆"_s,
          u"牡丹厅"_s, u"其他"_s, 100, QString(), Paid::Deposit, 2000, 0, false,
          {{Stage, u"欧式主舞台￥3800.jpg"_s}, {host(u"张明"_s), u"证婚致辞.jpg"_s}, {Bouquet, u"红玫瑰手捧花￥380.jpg"_s},
           {Photo, u"单机摄影￥1200.jpg"_s}}},
-        {u"02"_s, -45, QTime(16, 30), 120, u"过期"_s, u"未查看"_s, u"高翔"_s, u"罗欣怡"_s, u"华辰国际饭店"_s,
+        {u"02"_s, -45, QTime(16, 30), 120, lost, unviewed, u"高翔"_s, u"罗欣怡"_s, u"华辰国际饭店"_s,
          u"玫瑰厅"_s, u"路过"_s, 100, QString(), Paid::Deposit, 1000, 0, false,
          {{Aisle, u"水晶路引￥80.jpg"_s, 8}, {Backdrop, u"梦幻纱幔背景￥1500.jpg"_s}, {MakeUp, u"新娘晨妆￥800.jpg"_s},
           {FollowCar, u"奥迪A6L￥450.jpg"_s, 2}}},
-        {u"01"_s, -7, QTime(11, 58), 100, u"生效"_s, u"已查看"_s, u"林凯"_s, u"谢雨桐"_s, u"洲际酒店"_s,
+        {u"01"_s, -7, QTime(11, 58), 100, effective, viewed, u"林凯"_s, u"谢雨桐"_s, u"洲际酒店"_s,
          u"金色大厅"_s, u"朋友介绍"_s, 90, u"陈静"_s, Paid::Full, 6000, 6, true,
          {{Stage, u"水晶主舞台￥5200.jpg"_s}, {Pavilion, u"鲜花拱门￥1500.jpg"_s}, {host(u"李婷"_s), u"证婚致辞.jpg"_s},
           {Bouquet, u"香槟玫瑰手捧花￥420.jpg"_s}, {LeadCar, u"劳斯莱斯幻影￥8800.jpg"_s},
           {FollowCar, u"奔驰E级￥500.jpg"_s, 4}, {MakeUp, u"全天跟妆￥1800.jpg"_s}, {Video, u"双机位摄像￥2800.jpg"_s},
           {Photo, u"双机摄影￥2200.jpg"_s}, {Supplies, u"喜糖礼盒￥15.jpg"_s, 200}}},
-        {u"02"_s, 120, QTime(10, 0), 1, u"预定"_s, QString(), u"何俊"_s, u"宋佳"_s, u"柏悦酒店"_s, u"云端厅"_s,
+        {u"02"_s, 120, QTime(10, 0), 1, reserved, QString(), u"何俊"_s, u"宋佳"_s, u"柏悦酒店"_s, u"云端厅"_s,
          u"网络广告"_s, 100, QString(), none, 0, 0, false,
          {{host(u"赵雪"_s), u"主持现场.jpg"_s}, {Backdrop, u"LED屏幕背景￥2800.jpg"_s}, {Welcome, u"甜品台￥900.jpg"_s},
           {MakeUp, u"伴娘妆￥300.jpg"_s, 3}}},
     };
-}
-
-const QStringList &contractColumns()
-{
-    static const QStringList columns = {u"化妆合同"_s, u"摄像合同"_s, u"摄影合同"_s,
-                                        u"婚车合同"_s, u"其他合同"_s, u"婚庆合同"_s};
-    return columns;
 }
 
 struct Filler {
@@ -415,7 +412,7 @@ bool Filler::writeOrder(int orderNo, const OrderPlan &plan)
     const Shop &office = shop(plan.shop);
     const QDate wedding = today.addDays(plan.weddingIn);
     const QDate ordered = today.addDays(-plan.orderedAgo);
-    const bool confirmed = plan.state != u"预定"_s;
+    const bool confirmed = plan.state != OrderState::Reserved;
 
     // The number is taken with its placeholder line before any service is chosen.
     out.row(u"dingdanshujubiao"_s, {{u"定单号"_s, orderNo}, {u"编号"_s, 0}});
@@ -432,7 +429,7 @@ bool Filler::writeOrder(int orderNo, const OrderPlan &plan)
         lines << service;
         const double lineTotal = cents(service.price * ref.quantity);
         total += lineTotal;
-        if (service.category.startsWith(u'C'))
+        if (isVenueCategory(service.category))
             venue += lineTotal;
         out.row(u"dingdanshujubiao"_s,
                 {{u"定单号"_s, orderNo}, {u"编号"_s, ++lineNo}, {u"服务分类"_s, service.category},
@@ -440,15 +437,15 @@ bool Filler::writeOrder(int orderNo, const OrderPlan &plan)
                  {u"签单单价"_s, service.price}, {u"签单总价"_s, lineTotal}, {u"婚礼日期"_s, wedding},
                  {u"定单日期"_s, ordered}, {u"典礼时间"_s, plan.ceremony}, {u"门店编号"_s, plan.shop},
                  {u"备注"_s, ref.remark}, {u"图片位置"_s, service.picture}});
-        if (ref.folder.contains(u"主持人"_s)) {
+        if (isHostCategory(ref.folder)) {
             // Bookings of an order being entered have no half day yet; confirming gives them one.
-            const bool afternoon = plan.ceremony.hour() > 12;
+            const bool afternoon = HalfDaySlot::noonHourInMorning(plan.ceremony) == HalfDay::Afternoon;
             out.row(u"zhuchibiao"_s,
                     {{u"定单号"_s, orderNo}, {u"名称"_s, service.name}, {u"婚礼日期"_s, wedding},
                      {u"典礼时间"_s, plan.ceremony}, {u"定单日期"_s, ordered},
                      {u"上午场数"_s, confirmed && !afternoon ? u"1"_s : u"0"_s},
                      {u"下午场数"_s, confirmed && afternoon ? u"1"_s : u"0"_s},
-                     {u"状态"_s, confirmed ? u"生效"_s : u"预定"_s}});
+                     {u"状态"_s, confirmed ? BookingState::Effective : BookingState::Tentative}});
         }
     }
     total = cents(total);
@@ -491,7 +488,7 @@ bool Filler::writeOrder(int orderNo, const OrderPlan &plan)
     const double rest = plan.paid == Paid::Full ? cents(signedAmount - plan.deposit)
                         : plan.paid == Paid::Part ? cents((signedAmount - plan.deposit) / 2)
                                                   : 0.0;
-    const QString paidState = plan.paid == Paid::Full ? u"已结款"_s : u"未结款"_s;
+    const QString paidState = plan.paid == Paid::Full ? PaymentState::Settled : PaymentState::Open;
     const auto payment = [&](const QString &kind, double amount, const QDate &date) {
         out.row(u"huankuanbiao"_s,
                 {{u"定单号"_s, orderNo}, {u"新郎"_s, plan.groom}, {u"新娘"_s, plan.bride}, {u"婚礼日期"_s, wedding},
@@ -499,15 +496,15 @@ bool Filler::writeOrder(int orderNo, const OrderPlan &plan)
                  {u"收款日期"_s, date}, {u"经办人"_s, office.receptionist}, {u"门店编号"_s, plan.shop},
                  {u"状态"_s, paidState}});
     };
-    payment(u"定金"_s, plan.deposit, ordered);
+    payment(PaymentKind::Deposit, plan.deposit, ordered);
     if (rest > 0)
         payment(u"补交款"_s, rest, std::min(today, wedding.addDays(-3)));
 
     Values contract = {{u"定单号"_s, orderNo}};
-    for (qsizetype i = 0; i < contractColumns().size(); ++i)
-        contract.append({contractColumns().at(i), i >= contractColumns().size() - plan.signedContracts
-                                                      ? u"已签"_s
-                                                      : u"未签"_s});
+    const QStringList &columns = ContractState::Columns;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        contract.append(
+            {columns.at(i), i >= columns.size() - plan.signedContracts ? ContractState::Signed : ContractState::Unsigned});
     out.row(u"hetongbiao"_s, contract);
 
     if (plan.processed)
@@ -584,7 +581,7 @@ bool Filler::writeAllocations(int orderNo, const OrderPlan &plan, const QDate &w
                 {{u"定单号"_s, orderNo}, {u"职务"_s, member->position}, {u"姓名"_s, member->name},
                  {u"联系方式"_s, member->phone}, {u"地址"_s, member->address}, {u"特征评价"_s, member->appraisal},
                  {u"费用"_s, member->fee}, {u"工作日期"_s, wedding}, {u"工作时间"_s, plan.ceremony},
-                 {u"备注"_s, remark}, {u"状态"_s, settled ? u"已结款"_s : QString()}});
+                 {u"备注"_s, remark}, {u"状态"_s, settled ? PaymentState::Settled : QString()}});
         expense(u"人员支出"_s, member->position, member->name, 0, member->fee, QString(), QString());
     }
     expense(u"其他"_s, QString(), QString(), 0, 300, shop(plan.shop).receptionist, u"场地电费"_s);

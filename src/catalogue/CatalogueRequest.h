@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Money.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -53,7 +55,7 @@ struct CatalogueRequest {
 struct CatalogueResult {
     qint64 newOrderNo = 0;                     // the number taken in mode 0, shown by order entry
     QString runningTotal = QStringLiteral("0"); // sum(签单总价) of the order, "0" when it has no line
-    double venueTotal = 0.0;                   // the same over venue lines (服务分类 beginning with "C")
+    Money venueTotal;                           // the same over venue lines (服务分类 beginning with "C")
     bool noLines = false;                      // the order has no line left: order entry's 签单金额 is "0" too
     std::optional<QString> signedAmount;       // mode 2: the effective order's new 签单金额
 };

@@ -1,5 +1,6 @@
 #include "HostScheduleCheck.h"
 
+#include "data/OrderVocabulary.h"
 #include "data/Query.h"
 
 #include <QTime>
@@ -28,10 +29,9 @@ QString HostScheduleCheck::check(const QString &host, const QDate &weddingDate, 
     const QTime requested = readTimeText(ceremonyTimeText);
     if (!requested.isValid())
         return {};
-    const QString effective = u"生效"_s;
 
     Query bookings(m_db, u"select 典礼时间  from zhuchibiao where 名称=:name and 婚礼日期=:weddingDate and 状态=:state"_s);
-    bookings.bind(u"name"_s, host).bind(u"weddingDate"_s, weddingDate).bind(u"state"_s, effective);
+    bookings.bind(u"name"_s, host).bind(u"weddingDate"_s, weddingDate).bind(u"state"_s, BookingState::Effective);
     if (!bookings.exec())
         return {};
     for (const QSqlRecord &row : bookings.rows()) {
@@ -45,13 +45,12 @@ QString HostScheduleCheck::check(const QString &host, const QDate &weddingDate, 
 
     Query halves(m_db, u"select sum(上午场数)  as swcs,  sum(下午场数) as xwcs  from zhuchibiao "
                         "where 名称=:name and 婚礼日期=:weddingDate and 状态=:state"_s);
-    halves.bind(u"name"_s, host).bind(u"weddingDate"_s, weddingDate).bind(u"state"_s, effective);
+    halves.bind(u"name"_s, host).bind(u"weddingDate"_s, weddingDate).bind(u"state"_s, BookingState::Effective);
     if (!halves.exec() || !halves.first())
         return {};
-    const int hour = requested.hour();
-    if (hour <= 12 && halves.number(u"swcs"_s) >= m_limit)
+    if (HalfDaySlot::checkedAgainstMorning(requested) && halves.number(u"swcs"_s) >= m_limit)
         return MorningFull;
-    if (hour >= 12 && halves.number(u"xwcs"_s) >= m_limit)
+    if (HalfDaySlot::checkedAgainstAfternoon(requested) && halves.number(u"xwcs"_s) >= m_limit)
         return AfternoonFull;
     return {};
 }

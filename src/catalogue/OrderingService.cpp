@@ -3,6 +3,7 @@
 #include "HostScheduleCheck.h"
 #include "app/Clock.h"
 #include "data/Number.h"
+#include "data/OrderVocabulary.h"
 #include "data/Query.h"
 #include "data/RowEditor.h"
 #include "data/SharedDataset.h"
@@ -25,8 +26,6 @@ Q_LOGGING_CATEGORY(lcOrdering, "zuva.catalogue.ordering")
 // Another workstation may take the same number between our read and our insert; each clash
 // means that workstation got its row in, so a few attempts always suffice in practice.
 constexpr int MaxNumberAttempts = 100;
-
-const QString HostMark = u"主持人"_s;
 
 bool isUniqueViolation(const QSqlError &error)
 {
@@ -54,7 +53,7 @@ struct OrderingService::LineRow {
     QString detail;
     QString name;
     double quantity = 0;
-    double unitPrice = 0;
+    Money unitPrice;
     QDate weddingDate;
     QTime ceremonyTime;
     QString remark;
@@ -62,27 +61,28 @@ struct OrderingService::LineRow {
 };
 
 OrderingService::OrderingService(TDataModule1 &db, QString shopId, const Clock &clock)
-    : m_db(db), m_shopId(std::move(shopId)), m_clock(clock)
+    : m_db(db)
+    , m_shopId(std::move(shopId))
+    , m_clock(clock)
+    , m_lines(db, Failed)
 {
 }
 
 QString OrderingService::linesSql(LinesSql which)
 {
+    using Columns = OrderLines::Columns;
+    using Order = OrderLines::Order;
     switch (which) {
     case LinesSql::Ordered:
-        return u"select 定单号,编号,服务分类,详细分类,名称,数量, 签单单价,签单总价,门店编号,备注 from dingdanshujubiao "
-               "where 定单号=:orderNo and 编号>0 order by 编号"_s;
+        return OrderLines::selectSql(Columns::Catalogue, Order::ByLineNo);
     case LinesSql::Plain:
-        return u"select 定单号,编号,服务分类,详细分类,名称,数量, 签单单价,签单总价,门店编号,备注 from dingdanshujubiao "
-               "where 定单号=:orderNo and 编号>0"_s;
+        return OrderLines::selectSql(Columns::Catalogue, Order::AsStored);
     case LinesSql::Reservation:
-        return u"select 定单号,服务分类,详细分类,名称,数量,签单单价,签单总价,门店编号,编号,备注 from dingdanshujubiao "
-               "where 定单号=:orderNo and 编号<>0"_s;
+        return OrderLines::selectSql(Columns::Reservation, Order::AsStored);
     case LinesSql::WithDateTime:
         break;
     }
-    return u"select 定单号,编号,服务分类,详细分类,名称,数量, 签单单价,签单总价,婚礼日期,典礼时间,门店编号,备注 "
-           "from dingdanshujubiao where 定单号=:orderNo and 编号>0"_s;
+    return OrderLines::selectSql(Columns::CatalogueWithDateTime, Order::AsStored);
 }
 
 OrderingService::LowerButtons OrderingService::buttonsFor(int mode)
@@ -111,12 +111,12 @@ SharedDataset *OrderingService::linesDataset() { return m_db.dataset(linesDatase
 
 bool OrderingService::loadLines(LinesSql which, qint64 orderNo)
 {
-    return linesDataset()->open(linesSql(which), {{u"orderNo"_s, orderNo}});
+    return OrderLines::open(linesDataset(), linesSql(which), orderNo);
 }
 
 bool OrderingService::loadReservationLines(LinesSql which, qint64 orderNo)
 {
-    return m_db.dataset(reservationLinesDatasetName())->open(linesSql(which), {{u"orderNo"_s, orderNo}});
+    return OrderLines::open(m_db.dataset(reservationLinesDatasetName()), linesSql(which), orderNo);
 }
 
 QSqlError OrderingService::insert(QSqlQuery &query, const QString &table,
@@ -197,8 +197,8 @@ Result<int> OrderingService::appendLine(const LineRow &line)
                                            {u"详细分类"_s, line.detail},
                                            {u"名称"_s, line.name},
                                            {u"数量"_s, line.quantity},
-                                           {u"签单单价"_s, line.unitPrice},
-                                           {u"签单总价"_s, line.unitPrice * line.quantity},
+                                           {u"签单单价"_s, line.unitPrice.sqlValue()},
+                                           {u"签单总价"_s, line.unitPrice.times(line.quantity).sqlValue()},
                                            {u"婚礼日期"_s, SqlDialect::dateValue(line.weddingDate)},
                                            {u"定单日期"_s, SqlDialect::dateValue(m_clock.today())},
                                            {u"典礼时间"_s, SqlDialect::timeValue(line.ceremonyTime)},
@@ -221,20 +221,13 @@ Result<int> OrderingService::appendLine(const LineRow &line)
 
 Result<CatalogueResult> OrderingService::totals(qint64 orderNo)
 {
-    Query running(m_db, u"select sum(签单总价)  as fyzj  from dingdanshujubiao where 定单号=:orderNo"_s);
-    running.bind(u"orderNo"_s, orderNo);
-    if (!running.exec() || !running.first())
-        return failure(Failed, running.errorText());
-    Query venue(m_db, u"select sum(签单总价)  as xcfy  from dingdanshujubiao where 定单号=:orderNo and "_s
-                          + m_db.dialect().likeNoCase(u"服务分类"_s, u":venue"_s));
-    venue.bind(u"orderNo"_s, orderNo).bind(u"venue"_s, SqlDialect::startsWithPattern(u"C"_s));
-    if (!venue.exec() || !venue.first())
-        return failure(Failed, venue.errorText());
-
+    const Result<OrderLines::Totals> sums = m_lines.totals(orderNo);
+    if (!sums)
+        return sums.error();
     CatalogueResult result;
-    result.noLines = running.isNull(u"fyzj"_s);
-    result.runningTotal = result.noLines ? u"0"_s : formatNumber(running.number(u"fyzj"_s));
-    result.venueTotal = venue.number(u"xcfy"_s);
+    result.noLines = sums->noLines;
+    result.runningTotal = sums->running.toString();
+    result.venueTotal = sums->venue;
     return result;
 }
 
@@ -279,30 +272,6 @@ Result<OrderingService::Preparation> OrderingService::prepare(const CatalogueReq
     return preparation;
 }
 
-Status OrderingService::removeReplacedLine(const CatalogueRequest &context)
-{
-    const OrderLineKey &line = context.replacedLine;
-    QString sql = u"delete  from  dingdanshujubiao where 定单号=:orderNo and 服务分类=:category "
-                  "and 详细分类=:detail and 名称=:name"_s;
-    const bool byNumber = context.mode == CatalogueMode::ReplaceOrderEntryLine;
-    if (byNumber)
-        sql += u" and 编号=:lineNo"_s;
-    Query lines(m_db, sql);
-    lines.bind(u"orderNo"_s, context.orderNo)
-        .bind(u"category"_s, line.category)
-        .bind(u"detail"_s, line.detail)
-        .bind(u"name"_s, line.name);
-    if (byNumber)
-        lines.bind(u"lineNo"_s, line.lineNo);
-    if (!lines.exec())
-        return failure(Failed, lines.errorText());
-    Query bookings(m_db, u"delete  from  zhuchibiao where 定单号=:orderNo and 名称=:name"_s);
-    bookings.bind(u"orderNo"_s, context.orderNo).bind(u"name"_s, line.name);
-    if (!bookings.exec())
-        return failure(Failed, bookings.errorText());
-    return {};
-}
-
 Status OrderingService::appendBooking(const CatalogueRequest &context, const QString &name)
 {
     // Only bookings of effective orders and of confirmations hold a slot at once; the others
@@ -310,9 +279,9 @@ Status OrderingService::appendBooking(const CatalogueRequest &context, const QSt
     int morning = 0;
     int afternoon = 0;
     if (context.mode == CatalogueMode::AddToEffectiveOrder || CatalogueMode::replacesLine(context.mode)) {
-        const bool pm = context.ceremonyTime.hour() > 12;
-        morning = pm ? 0 : 1;
-        afternoon = pm ? 1 : 0;
+        const HalfDay slot = HalfDaySlot::noonHourInMorning(context.ceremonyTime);
+        morning = HalfDaySlot::morningCount(slot);
+        afternoon = HalfDaySlot::afternoonCount(slot);
     }
     const Status posted =
         RowEditor::append(m_db, u"zhuchibiao"_s)
@@ -323,29 +292,32 @@ Status OrderingService::appendBooking(const CatalogueRequest &context, const QSt
             .set(u"定单日期"_s, m_clock.today())
             .set(u"上午场数"_s, morning)
             .set(u"下午场数"_s, afternoon)
-            .set(u"状态"_s, context.mode == CatalogueMode::AddToEffectiveOrder ? u"生效"_s : u"预定"_s)
+            .set(u"状态"_s,
+                 context.mode == CatalogueMode::AddToEffectiveOrder ? BookingState::Effective : BookingState::Tentative)
             .post();
     if (!posted)
         return failure(Failed, posted.error().detail);
     return {};
 }
 
-Result<QString> OrderingService::raiseEffectiveOrder(qint64 orderNo, const QString &runningTotal, double addedAmount)
+Result<Money> OrderingService::raiseEffectiveOrder(qint64 orderNo, Money runningTotal, Money addedAmount)
 {
     Query current(m_db, u"select 签单金额  from dingdanbiao where 定单号=:orderNo"_s);
     current.bind(u"orderNo"_s, orderNo);
     if (!current.exec())
         return failure(Failed, current.errorText());
     // The added line counts in full: the discount applies to what was signed before.
-    const double signedAmount = (current.first() ? current.number(u"签单金额"_s) : 0.0) + addedAmount;
-    Query update(m_db, u"update dingdanbiao set 费用总计=:total,签单金额=:signedAmount,定单状态='修改' "
+    const Money signedAmount =
+        (current.first() ? Money::fromNumber(current.value(u"签单金额"_s)) : Money()) + addedAmount;
+    Query update(m_db, u"update dingdanbiao set 费用总计=:total,签单金额=:signedAmount,定单状态=:modified "
                        "where 定单号=:orderNo"_s);
-    update.bind(u"total"_s, parseNumber(runningTotal).value_or(0.0))
-        .bind(u"signedAmount"_s, signedAmount)
+    update.bind(u"total"_s, runningTotal.sqlValue())
+        .bind(u"signedAmount"_s, signedAmount.sqlValue())
+        .bind(u"modified"_s, OrderState::Modified)
         .bind(u"orderNo"_s, orderNo);
     if (!update.exec())
         return failure(Failed, update.errorText());
-    return formatNumber(signedAmount);
+    return signedAmount;
 }
 
 Result<OrderingService::ChoiceOutcome> OrderingService::chooseService(const CatalogueRequest &context,
@@ -355,14 +327,14 @@ Result<OrderingService::ChoiceOutcome> OrderingService::chooseService(const Cata
     ChoiceOutcome outcome;
     if (!CatalogueMode::isKnown(context.mode))
         return outcome;
-    const std::optional<double> unitPrice = parseNumber(choice.unitPrice);
+    const std::optional<Money> unitPrice = Money::parse(choice.unitPrice);
     if (!unitPrice)
         return Error{PriceNotNumber, u"unit price is not a number: "_s + choice.unitPrice};
     const std::optional<double> quantity = parseNumber(choice.quantity);
     if (!quantity)
         return Error{QuantityNotNumber, u"quantity is not a number: "_s + choice.quantity};
 
-    const bool host = choice.nodePath.join(u'\\').contains(HostMark);
+    const bool host = isHostCategory(choice.nodePath.join(u'\\'));
     const QString name = serviceNameWithoutExtension(choice.name);
     const int mode = context.mode;
 
@@ -371,7 +343,8 @@ Result<OrderingService::ChoiceOutcome> OrderingService::chooseService(const Cata
         return failure(Failed, transaction.errorText());
 
     if (CatalogueMode::replacesLine(mode)) {
-        const Status removed = removeReplacedLine(context);
+        const Status removed = m_lines.removeReplacedLine(context.orderNo, context.replacedLine,
+                                                          mode == CatalogueMode::ReplaceOrderEntryLine);
         if (!removed)
             return removed.error();
     }
@@ -420,11 +393,11 @@ Result<OrderingService::ChoiceOutcome> OrderingService::chooseService(const Cata
     if (mode == CatalogueMode::NewOrder)
         outcome.result.newOrderNo = context.orderNo;
     if (mode == CatalogueMode::AddToEffectiveOrder) {
-        const Result<QString> signedAmount =
-            raiseEffectiveOrder(context.orderNo, outcome.result.runningTotal, *quantity * *unitPrice);
+        const Result<Money> signedAmount = raiseEffectiveOrder(
+            context.orderNo, Money::parse(outcome.result.runningTotal).value_or(Money()), unitPrice->times(*quantity));
         if (!signedAmount)
             return signedAmount.error();
-        outcome.result.signedAmount = *signedAmount;
+        outcome.result.signedAmount = signedAmount->toString();
     }
     if (!transaction.commit())
         return failure(Failed, transaction.errorText());
@@ -449,40 +422,20 @@ Result<OrderingService::RemovalOutcome> OrderingService::removeCurrentLine(qint6
     Transaction transaction(m_db, Transaction::Mode::Write);
     if (!transaction.isActive())
         return failure(RemovalFailed, transaction.errorText());
-    Query byNumber(m_db, u"delete from dingdanshujubiao where 定单号=:orderNo and 编号=:lineNo"_s);
-    byNumber.bind(u"orderNo"_s, orderNo).bind(u"lineNo"_s, line.lineNo);
-    if (!byNumber.exec())
-        return failure(RemovalFailed, byNumber.errorText());
-    if (line.category.contains(HostMark)) {
-        // A host is one service however often it was chosen: all its lines go.
-        Query hostLines(m_db, u"delete from dingdanshujubiao where 定单号=:orderNo and 服务分类=:category "
-                              "and 详细分类=:detail and 名称=:name"_s);
-        hostLines.bind(u"orderNo"_s, orderNo)
-            .bind(u"category"_s, line.category)
-            .bind(u"detail"_s, line.detail)
-            .bind(u"name"_s, line.name);
-        if (!hostLines.exec())
-            return failure(RemovalFailed, hostLines.errorText());
-    }
-    Query bookings(m_db, u"delete from zhuchibiao where 定单号=:orderNo and 名称=:name"_s);
-    bookings.bind(u"orderNo"_s, orderNo).bind(u"name"_s, line.name);
-    if (!bookings.exec())
-        return failure(RemovalFailed, bookings.errorText());
-
+    if (const Status removed = m_lines.removeLine(orderNo, line); !removed)
+        return Error{RemovalFailed, removed.error().detail};
     const Result<CatalogueResult> sums = totals(orderNo);
     if (!sums)
         return Error{RemovalFailed, sums.error().detail};
-    Query left(m_db, u"select count(*) as n from dingdanshujubiao where 定单号=:orderNo and 编号>0"_s);
-    left.bind(u"orderNo"_s, orderNo);
-    if (!left.exec() || !left.first())
-        return failure(RemovalFailed, left.errorText());
+    const Result<int> remaining = m_lines.count(orderNo);
+    if (!remaining)
+        return Error{RemovalFailed, remaining.error().detail};
     if (!transaction.commit())
         return failure(RemovalFailed, transaction.errorText());
 
-    const int remaining = int(left.integer(u"n"_s));
     outcome.removed = true;
     outcome.result = *sums;
-    outcome.rowToSelect = remaining == 0 ? -1 : std::clamp(row, 0, remaining - 1);
+    outcome.rowToSelect = *remaining == 0 ? -1 : std::clamp(row, 0, *remaining - 1);
     return outcome;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "CatalogueRequest.h"
+#include "data/Money.h"
 #include "data/Result.h"
+#include "orders/OrderLines.h"
 
 #include <QList>
 #include <QSqlError>
@@ -51,7 +53,7 @@ public:
         qint64 newOrderNo = 0;  // mode 0: the number just taken
         int lineCounter = 0;    // highest 编号 of the order
         QString runningTotal;   // edtfyzj
-        double venueTotal = 0;  // the order's venue lines, so a hand-over never carries another order's
+        Money venueTotal;       // the order's venue lines, so a hand-over never carries another order's
         LinesSql grid = LinesSql::WithDateTime;
         LowerButtons buttons;
     };
@@ -115,14 +117,14 @@ private:
     Result<int> highestLineNo(qint64 orderNo);
     Result<qint64> reserveNewOrderNo();
     Result<int> appendLine(const LineRow &line);
-    Status removeReplacedLine(const CatalogueRequest &context);
     Status appendBooking(const CatalogueRequest &context, const QString &name);
-    Result<QString> raiseEffectiveOrder(qint64 orderNo, const QString &runningTotal, double addedAmount);
+    Result<Money> raiseEffectiveOrder(qint64 orderNo, Money runningTotal, Money addedAmount);
     QSqlError insert(QSqlQuery &query, const QString &table, const QList<std::pair<QString, QVariant>> &values);
 
     TDataModule1 &m_db;
     QString m_shopId;
     const Clock &m_clock;
+    OrderLines m_lines;
 };
 
 // The service name as stored: a final extension-like part (from its last ".") is removed.

@@ -1,6 +1,7 @@
 #include "PriceTag.h"
 
 #include "data/Number.h"
+#include "data/OrderVocabulary.h"
 
 using namespace Qt::StringLiterals;
 
@@ -53,7 +54,7 @@ QString withoutExtension(const QString &fileName)
     return dot < 0 ? fileName : fileName.left(dot);
 }
 
-bool isHostCategory(const QString &nodePath) { return nodePath.contains(HostWord); }
+bool isHostCategory(const QString &nodePath) { return ::isHostCategory(nodePath); }
 
 QStringList split(const QString &text, const QString &separator)
 {
@@ -98,7 +99,7 @@ Pick picture(const QString &nodeText, const QString &nodePath, const QString &fi
             pick.note = noNumberNote(baseName);
     }
 
-    if (isHostCategory(nodePath))
+    if (::isHostCategory(nodePath))
         pick.name = beforeTag(nodeText);
     return pick;
 }

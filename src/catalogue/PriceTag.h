@@ -9,9 +9,6 @@
 namespace PriceTag {
 
 inline constexpr char16_t Sign = u'\uFFE5'; // ￥
-// A category whose node path holds this word books a host: the service is the host, named by the folder.
-inline const QString HostWord = QStringLiteral("主持人");
-
 // What selecting a category, a picture or a listed file puts into the selection box.
 struct Pick {
     QString name;  // the service name
@@ -27,6 +24,7 @@ QString tagText(const QString &text);
 QString digitsAndPoints(const QString &text);
 // A file name without its extension: everything before the last ".", the whole name when it has none.
 QString withoutExtension(const QString &fileName);
+// A category whose node path holds "主持人" books a host: the service is the host, named by the folder.
 bool isHostCategory(const QString &nodePath);
 // The pieces of a text between separators, in order; the whole text as one piece when the
 // separator is absent (empty pieces are kept, so "a\\\\b" gives "a", "", "b").

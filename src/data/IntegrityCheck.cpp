@@ -1,7 +1,9 @@
 #include "IntegrityCheck.h"
 
 #include "Log.h"
+#include "Money.h"
 #include "Number.h"
+#include "OrderVocabulary.h"
 #include "Query.h"
 #include "Schema.h"
 #include "TDataModule1.h"
@@ -14,24 +16,15 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Amounts are compared to the cent; a stored total may carry a rounding of half a cent.
-constexpr double Tolerance = 0.005 + 1e-9;
-
-const QStringList OrderStates = {u"预定"_s, u"生效"_s, u"修改"_s, u"过期"_s};
-const QStringList ViewedStates = {QString(), u"未查看"_s, u"已查看"_s};
-// Orders in these states were confirmed once, so they received their contract-state row.
-const QStringList ConfirmedStates = {u"生效"_s, u"修改"_s, u"过期"_s};
-const QStringList PaymentStates = {u"未结款"_s, u"已结款"_s};
-const QStringList ContractColumns = {u"化妆合同"_s, u"摄像合同"_s, u"摄影合同"_s,
-                                     u"婚车合同"_s, u"其他合同"_s, u"婚庆合同"_s};
-const QStringList ContractStates = {u"未签"_s, u"已签"_s};
-const QStringList BookingStates = {u"预定"_s, u"生效"_s};
+const QStringList ViewedStates = {QString(), ViewedState::Unviewed, ViewedState::Viewed};
+const QStringList PaymentStates = {PaymentState::Open, PaymentState::Settled};
+const QStringList ContractStates = {ContractState::Unsigned, ContractState::Signed};
+const QStringList BookingStates = {BookingState::Tentative, BookingState::Effective};
 const QStringList Roles = {QString(), u"0"_s, u"1"_s, u"2"_s, u"3"_s};
 
 // Order numbers sort as numbers; rows without one come first.
@@ -53,7 +46,17 @@ QStringList sortedOrders(QStringList orders)
 
 QString quoted(const QString &text) { return u"“"_s + text + u"”"_s; }
 
-bool differs(double a, double b) { return std::fabs(a - b) > Tolerance; }
+// “a”“b”“c”, or with a separator “a”或“b”.
+QString quotedList(const QStringList &texts, const QString &separator = QString())
+{
+    QStringList shown;
+    for (const QString &text : texts)
+        shown << quoted(text);
+    return shown.join(separator);
+}
+
+// Amounts are compared to the cent.
+bool differs(double a, double b) { return Money::fromNumber(a) != Money::fromNumber(b); }
 
 } // namespace
 
@@ -164,14 +167,15 @@ bool IntegrityCheck::checkOrders()
             continue;
         totals.insert(orderNo, orders.number(u"费用总计"_s));
         const QString state = orders.text(u"定单状态"_s);
-        if (!OrderStates.contains(state))
+        if (!OrderState::All.contains(state))
             add(IntegrityFinding::Severity::Error, table, orderNo,
-                u"定单状态%1不是“预定”“生效”“修改”“过期”之一"_s.arg(quoted(state)));
+                u"定单状态%1不是%2之一"_s.arg(quoted(state), quotedList(OrderState::All)));
         const QString viewed = orders.text(u"状态"_s);
         if (!ViewedStates.contains(viewed))
             add(IntegrityFinding::Severity::Error, table, orderNo,
-                u"状态%1不是空、“未查看”或“已查看”"_s.arg(quoted(viewed)));
-        if (ConfirmedStates.contains(state))
+                u"状态%1不是空、%2"_s.arg(quoted(viewed),
+                                          quotedList({ViewedState::Unviewed, ViewedState::Viewed}, u"或"_s)));
+        if (OrderState::Confirmed.contains(state))
             m_confirmed.insert(orderNo);
     }
     if (withoutNumber > 0)
@@ -299,7 +303,7 @@ bool IntegrityCheck::checkPayments()
         for (const QString &state : list) {
             if (!PaymentStates.contains(state))
                 add(IntegrityFinding::Severity::Error, table, orderNo,
-                    u"交款记录的状态%1不是“未结款”或“已结款”"_s.arg(quoted(state)));
+                    u"交款记录的状态%1不是%2"_s.arg(quoted(state), quotedList(PaymentStates, u"或"_s)));
         }
         if (list.size() > 1) {
             QStringList shown;
@@ -322,7 +326,7 @@ bool IntegrityCheck::checkPayments()
 bool IntegrityCheck::checkContracts()
 {
     const QString table = u"hetongbiao"_s;
-    Query contracts(m_db, u"select 定单号, "_s + ContractColumns.join(u", "_s) + u" from hetongbiao"_s);
+    Query contracts(m_db, u"select 定单号, "_s + ContractState::Columns.join(u", "_s) + u" from hetongbiao"_s);
     if (!contracts.exec())
         return failed(contracts.sql(), contracts.errorText());
     QHash<QString, int> counts;
@@ -330,10 +334,11 @@ bool IntegrityCheck::checkContracts()
     for (contracts.first(); !contracts.eof(); contracts.next()) {
         const QString orderNo = contracts.text(u"定单号"_s);
         ++counts[orderNo];
-        for (const QString &column : ContractColumns) {
+        for (const QString &column : ContractState::Columns) {
             const QString value = contracts.text(column);
             if (!ContractStates.contains(value)) {
-                const QString text = u"%1为%2，应为“未签”或“已签”"_s.arg(column, quoted(value));
+                const QString text =
+                    u"%1为%2，应为%3"_s.arg(column, quoted(value), quotedList(ContractStates, u"或"_s));
                 if (!badValues[orderNo].contains(text))
                     badValues[orderNo].append(text);
             }
@@ -375,8 +380,8 @@ bool IntegrityCheck::checkHostBookings()
         const QString afternoon = bookings.text(u"下午场数"_s);
         if (!BookingStates.contains(state)) {
             add(IntegrityFinding::Severity::Error, table, orderNo,
-                u"主持人%1的档期状态%2不是“预定”或“生效”"_s.arg(host, quoted(state)));
-        } else if (state == u"生效"_s) {
+                u"主持人%1的档期状态%2不是%3"_s.arg(host, quoted(state), quotedList(BookingStates, u"或"_s)));
+        } else if (state == BookingState::Effective) {
             // A confirmed booking takes exactly one half day.
             const bool oneSlot = (morning == "1"_L1 && afternoon == "0"_L1) || (morning == "0"_L1 && afternoon == "1"_L1);
             if (!oneSlot)
@@ -395,7 +400,7 @@ bool IntegrityCheck::checkHostBookings()
         if (orderNo.isEmpty()) {
             add(IntegrityFinding::Severity::Error, table, QString(), u"主持人%1的档期没有定单号"_s.arg(host));
         } else if (!m_orders.contains(orderNo)) {
-            if (state == u"预定"_s)
+            if (state == BookingState::Tentative)
                 add(IntegrityFinding::Severity::Information, table, orderNo,
                     u"主持人%1的预定档期属于尚未保存的定单"_s.arg(host));
             else

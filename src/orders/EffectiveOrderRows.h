@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Money.h"
 #include "data/Result.h"
 
 #include <QDate>
@@ -13,8 +14,8 @@ struct DepositPayment {
     QString groom;
     QString bride;
     QDate weddingDate;
-    double signedAmount = 0.0;
-    double deposit = 0.0;
+    Money signedAmount;
+    Money deposit;
     QString shopId;
     QDate received;
 };

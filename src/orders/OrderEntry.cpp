@@ -5,7 +5,7 @@
 #include "app/Clock.h"
 #include "catalogue/HostScheduleCheck.h"
 #include "catalogue/OrderAmounts.h"
-#include "data/Number.h"
+#include "data/OrderVocabulary.h"
 #include "data/Query.h"
 #include "data/RowEditor.h"
 #include "data/TDataModule1.h"
@@ -13,15 +13,11 @@
 
 #include <QLoggingCategory>
 
-#include <cmath>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcOrderEntry, "zuva.orders.entry")
-
-const QString HostMark = u"主持人"_s;
 
 Error failure(const QString &message, const QString &detail)
 {
@@ -78,35 +74,26 @@ OrderForm OrderForm::cleared(const QDate &today) const
 std::optional<QString> OrderEntryAmounts::signedAmount(const QString &runningTotal, const QString &venueTotal,
                                                        const QString &discountRate)
 {
-    const std::optional<double> total = parseNumber(runningTotal);
+    const std::optional<Money> total = Money::parse(runningTotal);
     if (!total)
         return std::nullopt;
-    if (*total == 0.0)
+    if (total->isZero())
         return u"0"_s;
-    const std::optional<double> venue = parseNumber(venueTotal);
-    const std::optional<double> rate = parseNumber(discountRate);
+    const std::optional<Money> venue = Money::parse(venueTotal);
+    const std::optional<qint64> rate = parseDiscountRate(discountRate);
     if (!venue || !rate)
         return std::nullopt;
-    return formatNumber(::signedAmount(*total, *venue, *rate));
+    return ::signedAmount(*total, *venue, *rate).toString();
 }
 
 std::optional<QString> OrderEntryAmounts::unpaidAmount(const QString &signedAmount, const QString &deposit)
 {
-    const std::optional<double> amount = parseNumber(signedAmount);
-    const std::optional<double> paid = parseNumber(deposit);
+    const std::optional<Money> amount = Money::parse(signedAmount);
+    const std::optional<Money> paid = Money::parse(deposit);
     if (!amount || !paid)
         return std::nullopt;
-    return formatNumber(::unpaidAmount(*amount, *paid));
+    return ::unpaidAmount(*amount, *paid).toString();
 }
-
-bool takesAfternoonSlot(const QTime &ceremonyTime) { return ceremonyTime.hour() > 12; }
-
-struct OrderEntryService::Amounts {
-    double runningTotal = 0;
-    double signedAmount = 0;
-    double deposit = 0;
-    int discountRate = 100;
-};
 
 OrderEntryService::OrderEntryService(TDataModule1 &db, QString shopId, const Clock &clock)
     : m_db(db), m_shopId(std::move(shopId)), m_clock(clock), m_ordering(db, m_shopId, clock)
@@ -117,35 +104,35 @@ Result<OrderEntryService::Amounts> OrderEntryService::readAmounts(const OrderFor
 {
     Amounts amounts;
     if (kind == SaveKind::Effective) {
-        const std::optional<double> deposit = parseNumber(form.deposit);
+        const std::optional<Money> deposit = Money::parse(form.deposit);
         if (!deposit)
             return Error{DepositNotNumber, u"deposit is not a number: "_s + form.deposit};
-        if (*deposit < 0)
+        if (*deposit < Money())
             return Error{DepositNegative, u"deposit is negative: "_s + form.deposit};
-        if (*deposit == 0)
+        if (deposit->isZero())
             return Error{DepositMissing, u"no deposit"_s};
         amounts.deposit = *deposit;
     }
-    const std::optional<double> signedAmount = parseNumber(form.signedAmount);
+    const std::optional<Money> signedAmount = Money::parse(form.signedAmount);
     if (!signedAmount)
         return Error{SignedAmountNotNumber, u"signed amount is not a number: "_s + form.signedAmount};
-    if (*signedAmount < 0)
+    if (*signedAmount < Money())
         return Error{SignedAmountNegative, u"signed amount is negative: "_s + form.signedAmount};
     amounts.signedAmount = *signedAmount;
 
-    const std::optional<double> rate = parseNumber(form.discountRate);
-    if (!rate || *rate != std::floor(*rate) || *rate < 1 || *rate > 100)
+    const std::optional<qint64> rate = parseDiscountRate(form.discountRate);
+    if (!rate || *rate < 1 || *rate > 100)
         return Error{DiscountNotValid, u"discount rate is not 1 to 100: "_s + form.discountRate};
-    amounts.discountRate = int(*rate);
+    amounts.discountRate = *rate;
 
-    const std::optional<double> total = parseNumber(form.runningTotal);
+    const std::optional<Money> total = Money::parse(form.runningTotal);
     if (!total)
         return Error{RunningTotalNotNumber, u"running total is not a number: "_s + form.runningTotal};
     amounts.runningTotal = *total;
     return amounts;
 }
 
-Status OrderEntryService::validate(const OrderForm &typed, SaveKind kind)
+Result<OrderEntryService::CheckedOrder> OrderEntryService::validate(const OrderForm &typed, SaveKind kind)
 {
     const OrderForm form = normalised(typed);
     if (form.groom.isEmpty() || form.bride.isEmpty())
@@ -162,7 +149,7 @@ Status OrderEntryService::validate(const OrderForm &typed, SaveKind kind)
         return Error{SaveFailed, u"no wedding date or ceremony time"_s};
     if (form.orderNo <= 0)
         return Error{SaveFailed, u"no order number"_s};
-    return {};
+    return CheckedOrder{form, kind, *amounts};
 }
 
 Result<bool> OrderEntryService::customerRecorded(const OrderForm &typed)
@@ -208,17 +195,17 @@ Status OrderEntryService::appendOrderRow(const OrderForm &form, const Amounts &a
         .set(u"婚礼日期"_s, form.weddingDate)
         .set(u"典礼时间"_s, form.ceremonyTime)
         .set(u"来店方式"_s, form.arrivalWay)
-        .set(u"费用总计"_s, amounts.runningTotal)
+        .set(u"费用总计"_s, amounts.runningTotal.sqlValue())
         .set(u"折扣率"_s, amounts.discountRate)
         .set(u"折扣授权人"_s, form.discountAuthoriser)
-        .set(u"签单金额"_s, amounts.signedAmount)
-        .set(u"定金"_s, kind == SaveKind::Effective ? amounts.deposit : 0.0)
+        .set(u"签单金额"_s, amounts.signedAmount.sqlValue())
+        .set(u"定金"_s, (kind == SaveKind::Effective ? amounts.deposit : Money()).sqlValue())
         .set(u"备注"_s, form.remark)
         .set(u"门店编号"_s, m_shopId);
     if (kind == SaveKind::Effective)
-        row.set(u"定单状态"_s, u"生效"_s).set(u"状态"_s, u"未查看"_s);
+        row.set(u"定单状态"_s, OrderState::Effective).set(u"状态"_s, ViewedState::Unviewed);
     else
-        row.set(u"定单状态"_s, u"预定"_s);
+        row.set(u"定单状态"_s, OrderState::Reserved);
     const Status posted = row.post();
     if (!posted)
         return failure(SaveFailed, posted.error().detail);
@@ -242,11 +229,12 @@ Result<QStringList> OrderEntryService::hostsOfOrder(const OrderForm &form)
 {
     // Each host once: a host chosen twice has two lines, and checking it a second time would
     // find its own booking, just made effective, half an hour from itself.
-    Query hosts(m_db, u"select distinct 名称 from dingdanshujubiao  where   婚礼日期=:weddingDate and 定单号=:orderNo and "_s
-                          + m_db.dialect().likeNoCase(u"服务分类"_s, u":host"_s) + u" order by 名称"_s);
+    Query hosts(m_db,
+                u"select distinct 名称 from dingdanshujubiao  where   婚礼日期=:weddingDate and 定单号=:orderNo and "_s
+                    + ServiceCategory::categoryLike(m_db.dialect(), u":host"_s) + u" order by 名称"_s);
     hosts.bind(u"weddingDate"_s, form.weddingDate)
         .bind(u"orderNo"_s, form.orderNo)
-        .bind(u"host"_s, SqlDialect::containsPattern(HostMark));
+        .bind(u"host"_s, ServiceCategory::hostPattern());
     if (!hosts.exec())
         return failure(SaveFailed, hosts.errorText());
     QStringList names;
@@ -255,13 +243,14 @@ Result<QStringList> OrderEntryService::hostsOfOrder(const OrderForm &form)
     return names;
 }
 
-Result<QString> OrderEntryService::saveReservation(const OrderForm &typed)
+Result<QString> OrderEntryService::save(const CheckedOrder &order)
 {
-    const OrderForm form = normalised(typed);
-    if (const Status valid = validate(form, SaveKind::Reservation); !valid)
-        return valid.error();
-    const Result<Amounts> amounts = readAmounts(form, SaveKind::Reservation);
+    return order.kind == SaveKind::Effective ? saveEffective(order) : saveReservation(order);
+}
 
+Result<QString> OrderEntryService::saveReservation(const CheckedOrder &order)
+{
+    const OrderForm &form = order.form;
     // A write transaction from the start, so no other workstation can record the same couple
     // between the duplicate test and the insert.
     Transaction transaction(m_db, Transaction::Mode::Write);
@@ -273,7 +262,7 @@ Result<QString> OrderEntryService::saveReservation(const OrderForm &typed)
     if (*recorded)
         return Error{CustomerRecorded, u"customer already recorded"_s};
 
-    if (const Status row = appendOrderRow(form, *amounts, SaveKind::Reservation); !row)
+    if (const Status row = appendOrderRow(form, order.amounts, SaveKind::Reservation); !row)
         return row.error();
     if (const Status dated = setLinesDateTime(form); !dated)
         return dated.error();
@@ -282,13 +271,9 @@ Result<QString> OrderEntryService::saveReservation(const OrderForm &typed)
     return ReservationSaved;
 }
 
-Result<QString> OrderEntryService::saveEffective(const OrderForm &typed)
+Result<QString> OrderEntryService::saveEffective(const CheckedOrder &order)
 {
-    const OrderForm form = normalised(typed);
-    if (const Status valid = validate(form, SaveKind::Effective); !valid)
-        return valid.error();
-    const Result<Amounts> amounts = readAmounts(form, SaveKind::Effective);
-
+    const OrderForm &form = order.form;
     Transaction transaction(m_db, Transaction::Mode::Write);
     if (!transaction.isActive())
         return failure(SaveFailed, transaction.errorText());
@@ -311,9 +296,10 @@ Result<QString> OrderEntryService::saveEffective(const OrderForm &typed)
         if (!refusal.isEmpty()) {
             // The order stays unsaved; its bookings wait as tentative ones with the new date and
             // time, which are kept together with the lines' new date and time.
-            Query back(m_db, u"update zhuchibiao set 状态='预定', 婚礼日期=:weddingDate,典礼时间=:ceremonyTime "
+            Query back(m_db, u"update zhuchibiao set 状态=:tentative, 婚礼日期=:weddingDate,典礼时间=:ceremonyTime "
                              "where 定单号=:orderNo"_s);
-            back.bind(u"weddingDate"_s, form.weddingDate)
+            back.bind(u"tentative"_s, BookingState::Tentative)
+                .bind(u"weddingDate"_s, form.weddingDate)
                 .bind(u"ceremonyTime"_s, form.ceremonyTime)
                 .bind(u"orderNo"_s, form.orderNo);
             if (!back.exec())
@@ -322,27 +308,32 @@ Result<QString> OrderEntryService::saveEffective(const OrderForm &typed)
                 return failure(SaveFailed, transaction.errorText());
             return Error{refusal, u"host "_s + host + u" refused"_s};
         }
-        Query effective(m_db, u"update zhuchibiao set 状态='生效' where 定单号=:orderNo and 婚礼日期=:weddingDate  and 名称=:name"_s);
-        effective.bind(u"orderNo"_s, form.orderNo).bind(u"weddingDate"_s, form.weddingDate).bind(u"name"_s, host);
+        Query effective(m_db, u"update zhuchibiao set 状态=:effective where 定单号=:orderNo and 婚礼日期=:weddingDate  "
+                              "and 名称=:name"_s);
+        effective.bind(u"effective"_s, BookingState::Effective)
+            .bind(u"orderNo"_s, form.orderNo)
+            .bind(u"weddingDate"_s, form.weddingDate)
+            .bind(u"name"_s, host);
         if (!effective.exec())
             return failure(SaveFailed, effective.errorText());
     }
 
-    if (const Status row = appendOrderRow(form, *amounts, SaveKind::Effective); !row)
+    if (const Status row = appendOrderRow(form, order.amounts, SaveKind::Effective); !row)
         return row.error();
 
-    const Status effectiveRows = writeEffectiveOrderRows(
-        m_db, {form.orderNo, form.groom, form.bride, form.weddingDate, amounts->signedAmount, amounts->deposit, m_shopId,
-               m_clock.today()});
+    const Status effectiveRows =
+        writeEffectiveOrderRows(m_db, {form.orderNo, form.groom, form.bride, form.weddingDate,
+                                       order.amounts.signedAmount, order.amounts.deposit, m_shopId, m_clock.today()});
     if (!effectiveRows)
         return failure(SaveFailed, effectiveRows.error().detail);
 
-    const QString slot = takesAfternoonSlot(form.ceremonyTime) ? u",上午场数='0',下午场数='1'"_s
-                                                               : u",上午场数='1',下午场数='0'"_s;
-    Query slots(m_db, u"update zhuchibiao set 婚礼日期=:weddingDate,典礼时间=:ceremonyTime"_s + slot
-                          + u"  where 定单号=:orderNo"_s);
+    const HalfDay slot = HalfDaySlot::noonHourInMorning(form.ceremonyTime);
+    Query slots(m_db, u"update zhuchibiao set 婚礼日期=:weddingDate,典礼时间=:ceremonyTime,"
+                      "上午场数=:morning,下午场数=:afternoon  where 定单号=:orderNo"_s);
     slots.bind(u"weddingDate"_s, form.weddingDate)
         .bind(u"ceremonyTime"_s, form.ceremonyTime)
+        .bind(u"morning"_s, HalfDaySlot::morningCount(slot))
+        .bind(u"afternoon"_s, HalfDaySlot::afternoonCount(slot))
         .bind(u"orderNo"_s, form.orderNo);
     if (!slots.exec())
         return failure(SaveFailed, slots.errorText());

@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueRequest.h"
 #include "catalogue/OrderingService.h"
+#include "data/Money.h"
 #include "data/Result.h"
 
 #include <QDate>
@@ -65,6 +66,22 @@ class OrderEntryService {
 public:
     enum class SaveKind { Reservation, Effective };
 
+    // The form's amounts as numbers, read once by validate().
+    struct Amounts {
+        Money runningTotal;
+        Money signedAmount;
+        Money deposit; // 0 for a reservation, whatever was typed
+        qint64 discountRate = 100;
+    };
+
+    // A form that passed validate(): trimmed names and phones, its amounts read, and how it is
+    // to be saved.
+    struct CheckedOrder {
+        OrderForm form;
+        SaveKind kind = SaveKind::Reservation;
+        Amounts amounts;
+    };
+
     struct Removal {
         bool removed = false;
         CatalogueResult totals;
@@ -75,18 +92,19 @@ public:
 
     // The checks made before the database is asked: both names, at least one phone, phones of
     // at most 12 characters, amounts that read as numbers, and for an effective order a deposit.
-    static Status validate(const OrderForm &form, SaveKind kind);
+    // What passes is what save() writes.
+    static Result<CheckedOrder> validate(const OrderForm &form, SaveKind kind);
 
     // Whether an order of any state already holds this couple with one of the typed phones
     // (either phone may match either stored phone). Fails only when the database does.
     Result<bool> customerRecorded(const OrderForm &form);
 
-    // Both saves run validate() and the duplicate test again, then write everything in one
-    // transaction; the value is the message the user is shown on success. A failure carries the
-    // user's message; only a host refusal of an effective order leaves anything changed (the
-    // lines' and bookings' date and time, and the bookings back to "预定"), never an order row.
-    Result<QString> saveReservation(const OrderForm &form);
-    Result<QString> saveEffective(const OrderForm &form);
+    // Saves the order as a reservation or as an effective order, as it was checked: the duplicate
+    // test runs again inside the one write transaction, which then writes everything; the value
+    // is the message the user is shown on success. A failure carries the user's message; only a
+    // host refusal of an effective order leaves anything changed (the lines' and bookings' date
+    // and time, and the bookings back to "预定"), never an order row.
+    Result<QString> save(const CheckedOrder &order);
 
     // Removes the line last clicked in the window's grid (all lines of a host and its bookings)
     // and reloads the grid. row is the line's grid row. Failure: "数据处理失败，请重试".
@@ -115,8 +133,9 @@ public:
     static const QString RemovalFailed; // 数据处理失败，请重试
 
 private:
-    struct Amounts;
     static Result<Amounts> readAmounts(const OrderForm &form, SaveKind kind);
+    Result<QString> saveReservation(const CheckedOrder &order);
+    Result<QString> saveEffective(const CheckedOrder &order);
     Status appendOrderRow(const OrderForm &form, const Amounts &amounts, SaveKind kind);
     Status setLinesDateTime(const OrderForm &form);
     Result<QStringList> hostsOfOrder(const OrderForm &form);
@@ -126,7 +145,3 @@ private:
     const Clock &m_clock;
     OrderingService m_ordering;
 };
-
-// The half-day slot a confirmed booking takes: after 12 o'clock (13:00 on) the afternoon,
-// otherwise the morning, so a ceremony at 12:30 takes a morning slot.
-bool takesAfternoonSlot(const QTime &ceremonyTime);

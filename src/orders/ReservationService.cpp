@@ -6,6 +6,7 @@
 #include "catalogue/HostScheduleCheck.h"
 #include "catalogue/OrderAmounts.h"
 #include "data/Number.h"
+#include "data/OrderVocabulary.h"
 #include "data/Query.h"
 #include "data/SharedDataset.h"
 #include "data/SqlDialect.h"
@@ -22,9 +23,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcReservations, "zuva.orders.reservations")
 
-const QString Reserved = u"预定"_s;
-const QString Effective = u"生效"_s;
-const QString HostMark = u"主持人"_s;
+using OrderState::Reserved;
 
 const QString OrderColumns =
     u"select 婚礼日期,典礼时间,新郎,新郎电话,新娘,新娘电话,定单日期,签单金额,定金,门店编号,定单号,定单状态,状态 "
@@ -35,8 +34,6 @@ Error failure(const QString &message, const QString &detail)
     qCWarning(lcReservations).noquote() << detail;
     return Error{message, detail};
 }
-
-bool isVenueCategory(const QString &category) { return category.left(1).toLower() == "c"_L1; }
 
 } // namespace
 
@@ -51,18 +48,12 @@ const QString ReservationService::DepositNotNumber = u"定金必须是数字，�
 const QString ReservationService::DiscountRateNotNumber = u"会场折扣必须是数字，请重新填写会场折扣。"_s;
 const QString ReservationService::RunningTotalNotNumber = u"费用总计必须是数字，请重新打开定单。"_s;
 
-struct ReservationService::Amounts {
-    double runningTotal = 0;
-    double signedAmount = 0;
-    double deposit = 0;
-    double discountRate = 100;
-};
-
 ReservationService::ReservationService(TDataModule1 &db, QString shopId, bool isAdmin, const Clock &clock)
     : m_db(db)
     , m_shopId(std::move(shopId))
     , m_isAdmin(isAdmin)
     , m_clock(clock)
+    , m_lines(db, Failed)
 {
 }
 
@@ -138,37 +129,21 @@ Status ReservationService::search(const Search &search)
 
 QString ReservationService::linesSql(LinesSql which)
 {
+    using Columns = OrderLines::Columns;
     switch (which) {
     case LinesSql::Browse:
-        return u"select 定单号,服务分类,详细分类,名称,数量,签单单价,签单总价,门店编号,编号,备注 from dingdanshujubiao "
-               "where 定单号=:orderNo and 编号<>0 order by 编号"_s;
+        return OrderLines::selectSql(Columns::Reservation, OrderLines::Order::ByLineNo);
     case LinesSql::AfterCancel:
-        return u"select 编号,服务分类,详细分类,名称,数量,签单单价,签单总价,门店编号,定单号,备注 from dingdanshujubiao "
-               "where 定单号=:orderNo and 编号>0 order by 编号"_s;
+        return OrderLines::selectSql(Columns::LineNoFirst, OrderLines::Order::ByLineNo);
     case LinesSql::WithDateTime:
         break;
     }
-    return u"select 定单号,编号,服务分类,详细分类,名称,数量, 签单单价,签单总价,婚礼日期,典礼时间,门店编号,备注 "
-           "from dingdanshujubiao where 定单号=:orderNo and 编号>0 order by 编号"_s;
+    return OrderLines::selectSql(Columns::CatalogueWithDateTime, OrderLines::Order::ByLineNo);
 }
 
 bool ReservationService::loadLines(LinesSql which, qint64 orderNo)
 {
-    return linesDataset()->open(linesSql(which), {{u"orderNo"_s, orderNo}});
-}
-
-Result<std::pair<double, double>> ReservationService::sums(qint64 orderNo)
-{
-    Query running(m_db, u"select sum(签单总价) as fyzj from dingdanshujubiao where 定单号=:orderNo"_s);
-    running.bind(u"orderNo"_s, orderNo);
-    if (!running.exec() || !running.first())
-        return failure(Failed, running.errorText());
-    Query venue(m_db, u"select sum(签单总价)  as xcfy  from dingdanshujubiao where 定单号=:orderNo and "_s
-                          + m_db.dialect().likeNoCase(u"服务分类"_s, u":venue"_s));
-    venue.bind(u"orderNo"_s, orderNo).bind(u"venue"_s, SqlDialect::startsWithPattern(u"C"_s));
-    if (!venue.exec() || !venue.first())
-        return failure(Failed, venue.errorText());
-    return std::pair{running.number(u"fyzj"_s), venue.number(u"xcfy"_s)};
+    return OrderLines::open(linesDataset(), linesSql(which), orderNo);
 }
 
 Result<ReservationService::Reservation> ReservationService::open(qint64 orderNo)
@@ -181,7 +156,7 @@ Result<ReservationService::Reservation> ReservationService::open(qint64 orderNo)
     if (!order.first())
         return failure(NoLongerReserved, u"order %1 has no row"_s.arg(orderNo));
     loadLines(LinesSql::Browse, orderNo);
-    const Result<std::pair<double, double>> totals = sums(orderNo);
+    const Result<OrderLines::Totals> totals = m_lines.totals(orderNo);
     if (!totals)
         return totals.error();
 
@@ -191,33 +166,33 @@ Result<ReservationService::Reservation> ReservationService::open(qint64 orderNo)
     r.bride = order.text(u"新娘"_s);
     r.weddingDate = order.date(u"婚礼日期"_s);
     r.ceremonyTime = order.text(u"典礼时间"_s);
-    r.runningTotal = formatNumber(totals->first);
-    r.venueTotal = formatNumber(totals->second);
+    r.runningTotal = totals->running.toString();
+    r.venueTotal = totals->venue.toString();
     // Without lines there is nothing to sign for, whatever the row still says.
-    const double signedAmount = r.runningTotal == "0"_L1 ? 0.0 : order.number(u"签单金额"_s);
-    const double deposit = order.number(u"定金"_s);
-    r.signedAmount = formatNumber(signedAmount);
-    r.deposit = formatNumber(deposit);
+    const Money signedAmount = totals->running.isZero() ? Money() : Money::fromNumber(order.value(u"签单金额"_s));
+    const Money deposit = Money::fromNumber(order.value(u"定金"_s));
+    r.signedAmount = signedAmount.toString();
+    r.deposit = deposit.toString();
     r.discountRate = order.isNull(u"折扣率"_s) ? u"100"_s : formatNumber(order.number(u"折扣率"_s));
     r.discountAuthoriser = order.text(u"折扣授权人"_s);
-    r.unpaid = formatNumber(unpaidAmount(signedAmount, deposit));
+    r.unpaid = unpaidAmount(signedAmount, deposit).toString();
     return r;
 }
 
 Result<ReservationService::Amounts> ReservationService::readBoxes(const Boxes &boxes)
 {
     Amounts amounts;
-    const std::optional<double> signedAmount = parseNumber(boxes.signedAmount);
+    const std::optional<Money> signedAmount = Money::parse(boxes.signedAmount);
     if (!signedAmount)
         return Error{SignedAmountNotNumber, u"signed amount is not a number: "_s + boxes.signedAmount};
-    const std::optional<double> deposit = parseNumber(boxes.deposit);
+    const std::optional<Money> deposit = Money::parse(boxes.deposit);
     if (!deposit)
         return Error{DepositNotNumber, u"deposit is not a number: "_s + boxes.deposit};
-    const std::optional<double> rate = parseNumber(boxes.discountRate);
+    const std::optional<qint64> rate = parseDiscountRate(boxes.discountRate);
     if (!rate)
-        return Error{DiscountRateNotNumber, u"discount rate is not a number: "_s + boxes.discountRate};
+        return Error{DiscountRateNotNumber, u"discount rate is not a whole number: "_s + boxes.discountRate};
     // The running total is only ever written by this window from the order's lines.
-    const std::optional<double> running = boxes.runningTotal.isEmpty() ? 0.0 : parseNumber(boxes.runningTotal);
+    const std::optional<Money> running = boxes.runningTotal.isEmpty() ? Money() : Money::parse(boxes.runningTotal);
     if (!running)
         return Error{RunningTotalNotNumber, u"running total is not a number: "_s + boxes.runningTotal};
     amounts.signedAmount = *signedAmount;
@@ -243,44 +218,17 @@ Result<ReservationService::CancelOutcome> ReservationService::cancelService(qint
 
     // The lines that go: the clicked one, and for a host every line of that host. The signed
     // amount drops by what they cost as stored, so a line that is already gone lowers nothing.
-    const bool host = line.key.category.contains(HostMark, Qt::CaseInsensitive);
-    QString goingSql = u"select sum(签单总价) as removed from dingdanshujubiao where 定单号=:orderNo and 编号<>0 "
-                       "and (编号=:lineNo"_s;
-    if (host)
-        goingSql += u" or (服务分类=:category and 详细分类=:detail and 名称=:name)"_s;
-    goingSql += u')';
-    Query going(m_db, goingSql);
-    going.bind(u"orderNo"_s, orderNo).bind(u"lineNo"_s, line.key.lineNo);
-    if (host)
-        going.bind(u"category"_s, line.key.category).bind(u"detail"_s, line.key.detail).bind(u"name"_s, line.key.name);
-    if (!going.exec() || !going.first())
-        return failure(Failed, going.errorText());
-    const double removedTotal = going.number(u"removed"_s);
-
-    Query byNumber(m_db, u"delete from dingdanshujubiao where 定单号=:orderNo and 编号=:lineNo"_s);
-    byNumber.bind(u"orderNo"_s, orderNo).bind(u"lineNo"_s, line.key.lineNo);
-    if (!byNumber.exec())
-        return failure(Failed, byNumber.errorText());
-    if (host) {
-        Query hostLines(m_db, u"delete from dingdanshujubiao where 定单号=:orderNo and 服务分类=:category "
-                              "and 详细分类=:detail and 名称=:name"_s);
-        hostLines.bind(u"orderNo"_s, orderNo)
-            .bind(u"category"_s, line.key.category)
-            .bind(u"detail"_s, line.key.detail)
-            .bind(u"name"_s, line.key.name);
-        if (!hostLines.exec())
-            return failure(Failed, hostLines.errorText());
-    }
-    Query bookings(m_db, u"delete from zhuchibiao where 定单号=:orderNo and 名称=:name"_s);
-    bookings.bind(u"orderNo"_s, orderNo).bind(u"name"_s, line.key.name);
-    if (!bookings.exec())
-        return failure(Failed, bookings.errorText());
+    const Result<Money> removedTotal = m_lines.totalOfLine(orderNo, line.key);
+    if (!removedTotal)
+        return removedTotal.error();
+    if (const Status removed = m_lines.removeLine(orderNo, line.key); !removed)
+        return removed.error();
 
     // Venue lines were signed at the discount rate, so they give back only that much.
-    const double reduction =
-        isVenueCategory(line.key.category) ? removedTotal * amounts->discountRate / 100.0 : removedTotal;
-    const double signedAmount = std::max(0.0, amounts->signedAmount - reduction);
-    const Result<std::pair<double, double>> totals = sums(orderNo);
+    const Money reduction =
+        isVenueCategory(line.key.category) ? removedTotal->percent(amounts->discountRate) : *removedTotal;
+    const Money signedAmount = std::max(Money(), amounts->signedAmount - reduction);
+    const Result<OrderLines::Totals> totals = m_lines.totals(orderNo);
     if (!totals)
         return totals.error();
 
@@ -288,8 +236,8 @@ Result<ReservationService::CancelOutcome> ReservationService::cancelService(qint
                        "签单金额=:signedAmount where 定单号=:orderNo"_s);
     update.bind(u"rate"_s, amounts->discountRate)
         .bind(u"authoriser"_s, boxes.discountAuthoriser)
-        .bind(u"total"_s, totals->first)
-        .bind(u"signedAmount"_s, signedAmount)
+        .bind(u"total"_s, totals->running.sqlValue())
+        .bind(u"signedAmount"_s, signedAmount.sqlValue())
         .bind(u"orderNo"_s, orderNo);
     if (!update.exec())
         return failure(Failed, update.errorText());
@@ -298,10 +246,10 @@ Result<ReservationService::CancelOutcome> ReservationService::cancelService(qint
 
     loadLines(LinesSql::AfterCancel, orderNo);
     outcome.changed = true;
-    outcome.runningTotal = formatNumber(totals->first);
-    outcome.venueTotal = formatNumber(totals->second);
-    outcome.signedAmount = formatNumber(signedAmount);
-    outcome.unpaid = formatNumber(unpaidAmount(signedAmount, amounts->deposit));
+    outcome.runningTotal = totals->running.toString();
+    outcome.venueTotal = totals->venue.toString();
+    outcome.signedAmount = signedAmount.toString();
+    outcome.unpaid = unpaidAmount(signedAmount, amounts->deposit).toString();
     return outcome;
 }
 
@@ -329,15 +277,17 @@ Status ReservationService::bookHosts(qint64 orderNo, const QDate &weddingDate, c
     // Bookings this order holds from an earlier confirmation that a host refused are its own:
     // they must not count against the order itself.
     Query own(m_db, u"update zhuchibiao set 状态=:reserved where 定单号=:orderNo and 状态=:effective"_s);
-    own.bind(u"reserved"_s, Reserved).bind(u"effective"_s, Effective).bind(u"orderNo"_s, orderNo);
+    own.bind(u"reserved"_s, BookingState::Tentative)
+        .bind(u"effective"_s, BookingState::Effective)
+        .bind(u"orderNo"_s, orderNo);
     if (!own.exec())
         return failure(Failed, own.errorText());
 
     // Each host once, in the order of the lines: a host chosen twice must not clash with itself.
     Query hosts(m_db, u"select 名称, min(编号) as firstLine from dingdanshujubiao where "_s
-                          + m_db.dialect().likeNoCase(u"服务分类"_s, u":host"_s)
+                          + ServiceCategory::categoryLike(m_db.dialect(), u":host"_s)
                           + u" and 婚礼日期=:weddingDate and 定单号=:orderNo group by 名称 order by firstLine"_s);
-    hosts.bind(u"host"_s, SqlDialect::containsPattern(HostMark))
+    hosts.bind(u"host"_s, ServiceCategory::hostPattern())
         .bind(u"weddingDate"_s, weddingDate)
         .bind(u"orderNo"_s, orderNo);
     if (!hosts.exec())
@@ -349,8 +299,7 @@ Status ReservationService::bookHosts(qint64 orderNo, const QDate &weddingDate, c
     if (!time.isValid())
         return failure(Failed,
                        u"order %1 has hosts but no readable ceremony time: %2"_s.arg(orderNo).arg(ceremonyTime));
-    // A ceremony before noon takes a morning slot; from 12:00 on an afternoon slot.
-    const bool morning = time.hour() < 12;
+    const HalfDay slot = HalfDaySlot::noonHourInAfternoon(time);
 
     const HostScheduleCheck check(m_db, HostLimitPerHalfDay);
     for (const QSqlRecord &row : hosts.rows()) {
@@ -362,26 +311,26 @@ Status ReservationService::bookHosts(qint64 orderNo, const QDate &weddingDate, c
         when.bind(u"weddingDate"_s, weddingDate).bind(u"time"_s, time).bind(u"orderNo"_s, orderNo);
         if (!when.exec())
             return failure(Failed, when.errorText());
-        Query slot(m_db, u"update zhuchibiao set 状态=:effective ,上午场数=:morning,下午场数=:afternoon "
-                         "where 定单号=:orderNo and 婚礼日期=:weddingDate and 名称=:name"_s);
-        slot.bind(u"effective"_s, Effective)
-            .bind(u"morning"_s, morning ? 1 : 0)
-            .bind(u"afternoon"_s, morning ? 0 : 1)
+        Query halfDay(m_db, u"update zhuchibiao set 状态=:effective ,上午场数=:morning,下午场数=:afternoon "
+                            "where 定单号=:orderNo and 婚礼日期=:weddingDate and 名称=:name"_s);
+        halfDay.bind(u"effective"_s, BookingState::Effective)
+            .bind(u"morning"_s, HalfDaySlot::morningCount(slot))
+            .bind(u"afternoon"_s, HalfDaySlot::afternoonCount(slot))
             .bind(u"orderNo"_s, orderNo)
             .bind(u"weddingDate"_s, weddingDate)
             .bind(u"name"_s, host);
-        if (!slot.exec())
-            return failure(Failed, slot.errorText());
+        if (!halfDay.exec())
+            return failure(Failed, halfDay.errorText());
     }
     return {};
 }
 
-Status ReservationService::checkConfirmation(const Confirmation &c)
+Result<ReservationService::CheckedConfirmation> ReservationService::checkConfirmation(const Confirmation &c)
 {
-    const std::optional<double> deposit = parseNumber(c.boxes.deposit);
+    const std::optional<Money> deposit = Money::parse(c.boxes.deposit);
     if (!deposit)
         return Error{DepositNotNumber, u"deposit is not a number: "_s + c.boxes.deposit};
-    if (*deposit <= 0)
+    if (*deposit <= Money())
         return Error{NoDeposit, u"no deposit"_s};
     bool wholeNumber = false;
     const qint64 orderNo = c.orderNo.trimmed().toLongLong(&wholeNumber);
@@ -390,16 +339,15 @@ Status ReservationService::checkConfirmation(const Confirmation &c)
     const Result<Amounts> amounts = readBoxes(c.boxes);
     if (!amounts)
         return amounts.error();
-    return {};
+    return CheckedConfirmation{
+        orderNo, c.groom, c.bride, c.weddingDate, c.ceremonyTime, *amounts, c.boxes.discountAuthoriser};
 }
 
-Result<ReservationService::ConfirmOutcome> ReservationService::confirm(const Confirmation &c)
+Result<ReservationService::ConfirmOutcome> ReservationService::confirm(const CheckedConfirmation &c)
 {
     ConfirmOutcome outcome;
-    if (const Status refused = checkConfirmation(c); !refused)
-        return refused.error();
-    const qint64 orderNo = c.orderNo.trimmed().toLongLong();
-    const Result<Amounts> amounts = readBoxes(c.boxes);
+    const qint64 orderNo = c.orderNo;
+    const Amounts &amounts = c.amounts;
 
     Transaction transaction(m_db, Transaction::Mode::Write);
     if (!transaction.isActive())
@@ -425,13 +373,13 @@ Result<ReservationService::ConfirmOutcome> ReservationService::confirm(const Con
     Query order(m_db, u"update dingdanbiao set 定金=:deposit,折扣率=:rate,折扣授权人=:authoriser,费用总计=:total,"
                       "签单金额=:signedAmount,定单状态=:effective,状态=:unviewed "
                       "where 定单号=:orderNo and 定单状态=:reserved"_s);
-    order.bind(u"deposit"_s, amounts->deposit)
-        .bind(u"rate"_s, amounts->discountRate)
-        .bind(u"authoriser"_s, c.boxes.discountAuthoriser)
-        .bind(u"total"_s, amounts->runningTotal)
-        .bind(u"signedAmount"_s, amounts->signedAmount)
-        .bind(u"effective"_s, Effective)
-        .bind(u"unviewed"_s, u"未查看"_s)
+    order.bind(u"deposit"_s, amounts.deposit.sqlValue())
+        .bind(u"rate"_s, amounts.discountRate)
+        .bind(u"authoriser"_s, c.discountAuthoriser)
+        .bind(u"total"_s, amounts.runningTotal.sqlValue())
+        .bind(u"signedAmount"_s, amounts.signedAmount.sqlValue())
+        .bind(u"effective"_s, OrderState::Effective)
+        .bind(u"unviewed"_s, ViewedState::Unviewed)
         .bind(u"orderNo"_s, orderNo)
         .bind(u"reserved"_s, Reserved);
     if (!order.exec())
@@ -439,9 +387,9 @@ Result<ReservationService::ConfirmOutcome> ReservationService::confirm(const Con
     if (order.rowsAffected() != 1)
         return Error{NoLongerReserved, u"order %1 changed state during the confirmation"_s.arg(orderNo)};
 
-    const Status effectiveRows = writeEffectiveOrderRows(
-        m_db, {orderNo, c.groom, c.bride, c.weddingDate, amounts->signedAmount, amounts->deposit, m_shopId,
-               m_clock.today()});
+    const Status effectiveRows =
+        writeEffectiveOrderRows(m_db, {orderNo, c.groom, c.bride, c.weddingDate, amounts.signedAmount, amounts.deposit,
+                                       m_shopId, m_clock.today()});
     if (!effectiveRows)
         return failure(Failed, effectiveRows.error().detail);
 
@@ -454,19 +402,19 @@ Result<ReservationService::ConfirmOutcome> ReservationService::confirm(const Con
 std::optional<QString> ReservationService::signedAmountText(const QString &runningTotal, const QString &venueTotal,
                                                             const QString &discountRate)
 {
-    const std::optional<double> running = parseNumber(runningTotal);
-    const std::optional<double> venue = parseNumber(venueTotal);
-    const std::optional<double> rate = parseNumber(discountRate);
+    const std::optional<Money> running = Money::parse(runningTotal);
+    const std::optional<Money> venue = Money::parse(venueTotal);
+    const std::optional<qint64> rate = parseDiscountRate(discountRate);
     if (!running || !venue || !rate)
         return std::nullopt;
-    return formatNumber(signedAmount(*running, *venue, *rate));
+    return signedAmount(*running, *venue, *rate).toString();
 }
 
 std::optional<QString> ReservationService::unpaidText(const QString &signedAmountBox, const QString &deposit)
 {
-    const std::optional<double> signedValue = parseNumber(signedAmountBox);
-    const std::optional<double> depositValue = parseNumber(deposit);
+    const std::optional<Money> signedValue = Money::parse(signedAmountBox);
+    const std::optional<Money> depositValue = Money::parse(deposit);
     if (!signedValue || !depositValue)
         return std::nullopt;
-    return formatNumber(unpaidAmount(*signedValue, *depositValue));
+    return unpaidAmount(*signedValue, *depositValue).toString();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "OrderLines.h"
+
 #include "catalogue/CatalogueRequest.h"
+#include "data/Money.h"
 #include "data/Result.h"
 
 #include <QDate>
@@ -20,8 +23,8 @@ class TDataModule1;
 // cancelling a line, deleting the reservation, and confirming it with its deposit, which makes
 // it an effective order with its first payment and its contract-state row.
 //
-// Amounts arrive as the texts of the window's boxes; a text that is not a number is refused with
-// a message before anything is written.
+// Amounts arrive as the texts of the window's boxes; they are read once, and a text that is not
+// a number is refused with a message before anything is written.
 class ReservationService {
 public:
     // What the search looks for. Administrators see every shop's reservations; everybody else
@@ -90,7 +93,15 @@ public:
         QString unpaid;
     };
 
-    // The opened order as the confirmation needs it.
+    // The boxes as numbers.
+    struct Amounts {
+        Money runningTotal;
+        Money signedAmount;
+        Money deposit;
+        qint64 discountRate = 100;
+    };
+
+    // The opened order as the confirmation needs it, as the window holds it.
     struct Confirmation {
         QString orderNo; // the current order number; "0" when none is open
         QString groom;
@@ -98,6 +109,17 @@ public:
         QDate weddingDate;
         QString ceremonyTime;
         Boxes boxes;
+    };
+
+    // A confirmation that passed checkConfirmation: what confirm() writes.
+    struct CheckedConfirmation {
+        qint64 orderNo = 0;
+        QString groom;
+        QString bride;
+        QDate weddingDate;
+        QString ceremonyTime;
+        Amounts amounts;
+        QString discountAuthoriser;
     };
 
     struct ConfirmOutcome {
@@ -137,10 +159,11 @@ public:
     Status deleteReservation(qint64 orderNo);
 
     // The refusals that need no database: no deposit, no order open, a box that is not a number.
-    static Status checkConfirmation(const Confirmation &confirmation);
+    // What passes is read once, for confirm().
+    static Result<CheckedConfirmation> checkConfirmation(const Confirmation &confirmation);
     // Makes the reservation effective: host schedules (three per half day), bookings, order
     // row, deposit payment and contract states, in one transaction.
-    Result<ConfirmOutcome> confirm(const Confirmation &confirmation);
+    Result<ConfirmOutcome> confirm(const CheckedConfirmation &confirmation);
 
     // The amounts after a change of lines or of a box: signed amount with the discount on the
     // venue lines, unpaid amount. Nothing when a box does not hold a number.
@@ -162,14 +185,13 @@ public:
     static const QString RunningTotalNotNumber;
 
 private:
-    struct Amounts;
     std::pair<QString, QList<std::pair<QString, QVariant>>> searchStatement(const Search &search) const;
     static Result<Amounts> readBoxes(const Boxes &boxes);
-    Result<std::pair<double, double>> sums(qint64 orderNo);
     Status bookHosts(qint64 orderNo, const QDate &weddingDate, const QString &ceremonyTime, QString &conflict);
 
     TDataModule1 &m_db;
     QString m_shopId;
     bool m_isAdmin;
     const Clock &m_clock;
+    OrderLines m_lines;
 };

@@ -1,7 +1,6 @@
 #include "catalogue/CatalogueRequest.h"
 #include "catalogue/OrderAmounts.h"
 #include "catalogue/OrderingService.h"
-#include "data/Number.h"
 
 #include <QTest>
 
@@ -33,9 +32,9 @@ private Q_SLOTS:
         QFETCH(double, deposit);
         QFETCH(QString, signedText);
         QFETCH(QString, unpaidText);
-        const double signedValue = signedAmount(running, venue, rate);
-        QCOMPARE(formatNumber(signedValue), signedText);
-        QCOMPARE(formatNumber(unpaidAmount(signedValue, deposit)), unpaidText);
+        const Money signedValue = signedAmount(Money::fromNumber(running), Money::fromNumber(venue), qint64(rate));
+        QCOMPARE(signedValue.toString(), signedText);
+        QCOMPARE(unpaidAmount(signedValue, Money::fromNumber(deposit)).toString(), unpaidText);
     }
 
     void preselectNode_data()

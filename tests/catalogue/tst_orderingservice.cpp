@@ -165,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(prepared->newOrderNo, expected);
         QCOMPARE(prepared->lineCounter, 0);
         QCOMPARE(prepared->runningTotal, u"0"_s);
-        QCOMPARE(prepared->venueTotal, 0.0);
+        QCOMPARE(prepared->venueTotal, Money::fromNumber(0.0));
         QCOMPARE(prepared->grid, OrderingService::LinesSql::Ordered);
 
         // The number is reserved by one placeholder line holding nothing else.
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(prepared->newOrderNo, qint64(0));
         QCOMPARE(prepared->lineCounter, lineCounter);
         QCOMPARE(prepared->runningTotal, runningTotal);
-        QCOMPARE(prepared->venueTotal, orderNo == 7 ? 4000.0 : 0.0);
+        QCOMPARE(prepared->venueTotal, Money::fromNumber(orderNo == 7 ? 4000.0 : 0.0));
         QCOMPARE(prepared->grid, OrderingService::LinesSql::WithDateTime);
         QCOMPARE(count(db(), u"dingdanshujubiao"_s), before);
 
@@ -284,7 +284,7 @@ private Q_SLOTS:
 
         // The totals handed to order entry: both lines, the venue line apart.
         QCOMPARE(two->result.runningTotal, u"1398.5"_s);
-        QCOMPARE(two->result.venueTotal, 598.5);
+        QCOMPARE(two->result.venueTotal, Money::fromNumber(598.5));
         QCOMPARE(two->result.newOrderNo, order);
         QVERIFY(!two->result.noLines);
         QVERIFY(!two->result.signedAmount);
@@ -425,7 +425,7 @@ private Q_SLOTS:
         QCOMPARE(bookings(db(), 7).size(), 0);
         QCOMPARE(bookings(db(), 8).size(), 1); // another order's booking of the host stays
         QCOMPARE(chosen->result.runningTotal, mode == 5 ? u"5000"_s : u"3500"_s);
-        QCOMPARE(chosen->result.venueTotal, 3000.0);
+        QCOMPARE(chosen->result.venueTotal, Money::fromNumber(3000.0));
 
         // The reservation window's grid lists the lines without the placeholder.
         QVERIFY(service().loadReservationLines(OrderingService::LinesSql::Reservation, 7));
@@ -574,7 +574,7 @@ private Q_SLOTS:
         QCOMPARE(bookings(db(), 7).size(), 0);
         QCOMPARE(bookings(db(), 8).size(), 1);
         QCOMPARE(removed->result.runningTotal, u"4500"_s);
-        QCOMPARE(removed->result.venueTotal, 4000.0); // "C" and "c" are both venue lines
+        QCOMPARE(removed->result.venueTotal, Money::fromNumber(4000.0)); // "C" and "c" are both venue lines
         QCOMPARE(removed->rowToSelect, 2);             // the removed position is past the end now
 
         // A line in the middle: its row now holds the next line.
@@ -582,7 +582,7 @@ private Q_SLOTS:
         QVERIFY(removed);
         QCOMPARE(lineNumbers(db(), 7), (QStringList{u"0"_s, u"1"_s, u"5"_s}));
         QCOMPARE(removed->result.runningTotal, u"3500"_s);
-        QCOMPARE(removed->result.venueTotal, 3000.0);
+        QCOMPARE(removed->result.venueTotal, Money::fromNumber(3000.0));
         QCOMPARE(removed->rowToSelect, 1);
 
         // No line clicked yet: nothing changes, the placeholder included.
@@ -597,7 +597,7 @@ private Q_SLOTS:
         QVERIFY(removed);
         QCOMPARE(lineNumbers(db(), 7), QStringList{u"0"_s});
         QCOMPARE(removed->result.runningTotal, u"0"_s);
-        QCOMPARE(removed->result.venueTotal, 0.0);
+        QCOMPARE(removed->result.venueTotal, Money::fromNumber(0.0));
         QVERIFY(removed->result.noLines);
         QCOMPARE(removed->rowToSelect, -1);
     }

@@ -4,6 +4,7 @@
 #include "TestDatabase.h"
 
 #include "catalogue/HostScheduleCheck.h"
+#include "data/OrderVocabulary.h"
 #include "data/Query.h"
 #include "data/SharedDataset.h"
 #include "orders/OrderEntry.h"
@@ -82,6 +83,20 @@ class TestOrderEntry : public QObject {
     TDataModule1 &db() { return m_fixture->db(); }
     OrderEntryService &service() { return *m_service; }
 
+    // Saving as the window does: the checks first, then the save of what passed them.
+    Result<QString> save(const OrderForm &form, OrderEntryService::SaveKind kind)
+    {
+        const Result<OrderEntryService::CheckedOrder> checked = OrderEntryService::validate(form, kind);
+        if (!checked)
+            return checked.error();
+        return service().save(*checked);
+    }
+    Result<QString> saveReservation(const OrderForm &form)
+    {
+        return save(form, OrderEntryService::SaveKind::Reservation);
+    }
+    Result<QString> saveEffective(const OrderForm &form) { return save(form, OrderEntryService::SaveKind::Effective); }
+
     // Order 21 as the catalogue leaves it: the placeholder, a venue line, flowers and host 王刚
     // booked tentatively, all with the date and time of the catalogue.
     void seedCatalogueOrder()
@@ -144,8 +159,8 @@ private Q_SLOTS:
         QTest::newRow("no discount") << u"10000"_s << u"4000"_s << u"100"_s << u"0"_s << u"10000"_s << u"10000"_s;
         QTest::newRow("no venue line") << u"5000"_s << u"0"_s << u"50"_s << u"100"_s << u"5000"_s << u"4900"_s;
         QTest::newRow("no service chosen") << u"0"_s << u"0"_s << u"90"_s << u"0"_s << u"0"_s << u"0"_s;
-        QTest::newRow("fractions") << u"598.5"_s << u"199.5"_s << u"95"_s << u"0.25"_s << u"588.525"_s
-                                   << u"588.275"_s;
+        // The discount of 5 per cent on 199.5 is 9.975, rounded to the cent: 9.98.
+        QTest::newRow("fractions") << u"598.5"_s << u"199.5"_s << u"95"_s << u"0.25"_s << u"588.52"_s << u"588.27"_s;
         QTest::newRow("deposit above amount") << u"1000"_s << u"0"_s << u"100"_s << u"1500"_s << u"1000"_s
                                               << u"-500"_s;
         QTest::newRow("half-typed rate") << u"10000"_s << u"4000"_s << u""_s << u"0"_s << u"?"_s << u"?"_s;
@@ -220,7 +235,7 @@ private Q_SLOTS:
         const auto kind = effective ? OrderEntryService::SaveKind::Effective : OrderEntryService::SaveKind::Reservation;
 
         QCOMPARE(OrderEntryService::validate(form, kind).message(), message);
-        const Result<QString> saved = effective ? service().saveEffective(form) : service().saveReservation(form);
+        const Result<QString> saved = effective ? saveEffective(form) : saveReservation(form);
         QVERIFY(!saved);
         QCOMPARE(saved.message(), message);
         verifyNothingWritten();
@@ -248,7 +263,7 @@ private Q_SLOTS:
         form.bridePhone = bridePhone;
         form.deposit = deposit;
         const auto kind = effective ? OrderEntryService::SaveKind::Effective : OrderEntryService::SaveKind::Reservation;
-        const Status valid = OrderEntryService::validate(form, kind);
+        const auto valid = OrderEntryService::validate(form, kind);
         QVERIFY2(valid, qPrintable(valid.message()));
     }
 
@@ -304,7 +319,7 @@ private Q_SLOTS:
         const Result<bool> found = service().customerRecorded(form);
         QVERIFY(found);
         QCOMPARE(*found, recorded);
-        const Result<QString> saved = service().saveEffective(form);
+        const Result<QString> saved = saveEffective(form);
         if (recorded) {
             QCOMPARE(saved.message(), OrderEntryService::CustomerRecorded);
             verifyNothingWritten();
@@ -319,7 +334,7 @@ private Q_SLOTS:
         seedCatalogueOrder();
         OrderForm form = filledForm();
         form.deposit = u"500"_s; // a reservation has no deposit, whatever was typed
-        const Result<QString> saved = service().saveReservation(form);
+        const Result<QString> saved = saveReservation(form);
         QVERIFY2(saved, qPrintable(saved.error().detail));
         QCOMPARE(*saved, OrderEntryService::ReservationSaved);
 
@@ -358,7 +373,7 @@ private Q_SLOTS:
     void effectiveRows()
     {
         seedCatalogueOrder();
-        const Result<QString> saved = service().saveEffective(filledForm());
+        const Result<QString> saved = saveEffective(filledForm());
         QVERIFY2(saved, qPrintable(saved.error().detail));
         QCOMPARE(*saved, OrderEntryService::EffectiveSaved);
 
@@ -420,7 +435,7 @@ private Q_SLOTS:
     {
         QFETCH(QTime, ceremony);
         QFETCH(bool, afternoon);
-        QCOMPARE(takesAfternoonSlot(ceremony), afternoon);
+        QCOMPARE(HalfDaySlot::noonHourInMorning(ceremony) == HalfDay::Afternoon, afternoon);
 
         // Every booking of the order takes the slot, the second host's too.
         seedCatalogueOrder();
@@ -436,7 +451,7 @@ private Q_SLOTS:
                           .orderDate = CatalogueDate});
         OrderForm form = filledForm();
         form.ceremonyTime = ceremony;
-        const Result<QString> saved = service().saveEffective(form);
+        const Result<QString> saved = saveEffective(form);
         QVERIFY2(saved, qPrintable(saved.error().detail));
         const QList<Row> booked = bookings(db());
         QCOMPARE(booked.size(), 2);
@@ -494,7 +509,7 @@ private Q_SLOTS:
         OrderForm form = filledForm();
         form.ceremonyTime = ceremony;
 
-        const Result<QString> saved = service().saveEffective(form);
+        const Result<QString> saved = saveEffective(form);
         if (refusal.isEmpty()) {
             QVERIFY2(saved, qPrintable(saved.error().detail));
             QCOMPARE(bookings(db()).first().value(u"状态"_s).toString(), u"生效"_s);
@@ -539,7 +554,7 @@ private Q_SLOTS:
                           .afternoon = 0,
                           .orderDate = CatalogueDate});
         // 李明 is checked and booked first; the refusal of 王刚 puts that booking back too.
-        const Result<QString> saved = service().saveEffective(filledForm());
+        const Result<QString> saved = saveEffective(filledForm());
         QCOMPARE(saved.message(), HostScheduleCheck::HalfHourClash);
         for (const Row &booking : bookings(db()))
             QCOMPARE(booking.value(u"状态"_s).toString(), u"预定"_s);
@@ -559,7 +574,7 @@ private Q_SLOTS:
                           .morning = 0,
                           .afternoon = 0,
                           .orderDate = CatalogueDate});
-        const Result<QString> saved = service().saveEffective(filledForm());
+        const Result<QString> saved = saveEffective(filledForm());
         QVERIFY2(saved, qPrintable(saved.message()));
         const QList<Row> booked = bookings(db());
         QCOMPARE(booked.size(), 2);
@@ -576,7 +591,7 @@ private Q_SLOTS:
         form.hotel = u"\"华天\" 100% _ \\"_s;
         form.remark = u"'; drop table huankuanbiao; --"_s;
         form.groomPhone = u"1'3%_"_s;
-        const Result<QString> saved = service().saveEffective(form);
+        const Result<QString> saved = saveEffective(form);
         QVERIFY2(saved, qPrintable(saved.error().detail));
         const QList<Row> orders = rows(db(), u"select 新郎, 新娘, 预定酒店, 备注, 新郎电话 from dingdanbiao"_s);
         QCOMPARE(orders.size(), 1);
@@ -590,7 +605,7 @@ private Q_SLOTS:
         // And the same couple is now recognised exactly.
         OrderForm again = form;
         again.orderNo = 22;
-        QCOMPARE(service().saveReservation(again).message(), OrderEntryService::CustomerRecorded);
+        QCOMPARE(saveReservation(again).message(), OrderEntryService::CustomerRecorded);
     }
 
     void failureInTheMiddleRollsBack_data()
@@ -612,8 +627,7 @@ private Q_SLOTS:
         } else {
             QVERIFY(execute(db(), u"drop table "_s + missingTable));
         }
-        const Result<QString> saved = effective ? service().saveEffective(filledForm())
-                                                : service().saveReservation(filledForm());
+        const Result<QString> saved = effective ? saveEffective(filledForm()) : saveReservation(filledForm());
         QVERIFY(!saved);
         QCOMPARE(saved.message(), OrderEntryService::SaveFailed);
         if (missingTable == "zhuchibiao"_L1)
@@ -632,10 +646,10 @@ private Q_SLOTS:
     void savingTwiceIsRefused()
     {
         seedCatalogueOrder();
-        QVERIFY(service().saveReservation(filledForm()));
+        QVERIFY(saveReservation(filledForm()));
         OrderForm other = filledForm();
         other.groom = u"刘强"_s;
-        const Result<QString> again = service().saveEffective(other);
+        const Result<QString> again = saveEffective(other);
         QCOMPARE(again.message(), OrderEntryService::SaveFailed);
         QCOMPARE(count(db(), u"dingdanbiao"_s), 1);
         QCOMPARE(count(db(), u"huankuanbiao"_s), 0);
@@ -659,7 +673,7 @@ private Q_SLOTS:
         QVERIFY2(removal, qPrintable(removal.error().detail));
         QVERIFY(removal->removed);
         QCOMPARE(removal->totals.runningTotal, u"5000"_s);
-        QCOMPARE(removal->totals.venueTotal, 4000.0);
+        QCOMPARE(removal->totals.venueTotal, Money::fromNumber(4000.0));
         QCOMPARE(removal->rowToSelect, 1);
         QCOMPARE(count(db(), u"dingdanshujubiao"_s), 3);
         QCOMPARE(bookings(db()).size(), 0);

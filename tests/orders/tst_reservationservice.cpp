@@ -22,6 +22,15 @@ const QString HostCategory = u"H主持人"_s;
 const QString HostDetail = u"金牌主持"_s;
 const QString Host = u"王刚"_s;
 
+// Confirming as the window does: the checks first, then the confirmation of what passed them.
+Result<ReservationService::ConfirmOutcome> confirm(ReservationService &reservations,
+                                                   const ReservationService::Confirmation &typed)
+{
+    const Result<ReservationService::CheckedConfirmation> checked = ReservationService::checkConfirmation(typed);
+    if (!checked)
+        return checked.error();
+    return reservations.confirm(*checked);
+}
 
 QList<Row> ofOrder(TDataModule1 &db, const QString &table, qint64 orderNo, const QString &orderBy = u"定单号"_s)
 {
@@ -428,7 +437,7 @@ private Q_SLOTS:
         addReservationWithHost(db(), 20, u"09:30:00"_s);
         ReservationService reservations = service();
         const Result<ReservationService::ConfirmOutcome> outcome =
-            reservations.confirm(confirmation(20, u"09:30:00"_s));
+            confirm(reservations, confirmation(20, u"09:30:00"_s));
         QVERIFY2(outcome.ok(), qPrintable(outcome.message()));
         QVERIFY(outcome->confirmed);
         QVERIFY(outcome->hostConflict.isEmpty());
@@ -469,7 +478,7 @@ private Q_SLOTS:
         QCOMPARE(bookings.first().value(u"典礼时间"_s).toString(), u"09:30:00"_s);
 
         // Confirming it a second time would give the order a second deposit and contract row.
-        const Result<ReservationService::ConfirmOutcome> twice = reservations.confirm(confirmation(20, u"09:30:00"_s));
+        const Result<ReservationService::ConfirmOutcome> twice = confirm(reservations, confirmation(20, u"09:30:00"_s));
         QCOMPARE(twice.message(), ReservationService::NoLongerReserved);
         QCOMPARE(ofOrder(db(), u"huankuanbiao"_s, 20).size(), 1);
         QCOMPARE(ofOrder(db(), u"hetongbiao"_s, 20).size(), 1);
@@ -488,7 +497,7 @@ private Q_SLOTS:
                 Line);
         ReservationService reservations = service();
         const Result<ReservationService::ConfirmOutcome> outcome =
-            reservations.confirm(confirmation(21, u"10:00:00"_s));
+            confirm(reservations, confirmation(21, u"10:00:00"_s));
         QVERIFY(outcome.ok());
         QVERIFY(outcome->confirmed);
         QCOMPARE(count(db(), u"zhuchibiao"_s), 0);
@@ -524,7 +533,7 @@ private Q_SLOTS:
         ReservationService::Confirmation c = confirmation(22, u"10:00:00"_s, deposit);
         c.orderNo = orderNo;
         c.boxes.signedAmount = signedAmount;
-        const Result<ReservationService::ConfirmOutcome> outcome = reservations.confirm(c);
+        const Result<ReservationService::ConfirmOutcome> outcome = confirm(reservations, c);
         QVERIFY(!outcome.ok());
         QCOMPARE(outcome.message(), message);
         QCOMPARE(ofOrder(db(), u"dingdanbiao"_s, 22).first().value(u"定单状态"_s).toString(), u"预定"_s);
@@ -595,7 +604,7 @@ private Q_SLOTS:
         addReservationWithHost(db(), 30, time);
 
         ReservationService reservations = service();
-        const Result<ReservationService::ConfirmOutcome> outcome = reservations.confirm(confirmation(30, time));
+        const Result<ReservationService::ConfirmOutcome> outcome = confirm(reservations, confirmation(30, time));
         QVERIFY2(outcome.ok(), qPrintable(outcome.message()));
         QCOMPARE(outcome->hostConflict, conflict);
         QCOMPARE(outcome->confirmed, conflict.isEmpty());
@@ -641,7 +650,7 @@ private Q_SLOTS:
 
         ReservationService reservations = service();
         const Result<ReservationService::ConfirmOutcome> refused =
-            reservations.confirm(confirmation(40, u"14:00:00"_s));
+            confirm(reservations, confirmation(40, u"14:00:00"_s));
         QVERIFY(refused.ok());
         QCOMPARE(refused->hostConflict, HostScheduleCheck::AfternoonFull);
         QMap<QString, QString> states;
@@ -654,7 +663,7 @@ private Q_SLOTS:
         Query freeUp(db(), u"delete from zhuchibiao where 定单号=41 and 典礼时间='18:00:00'"_s);
         QVERIFY(freeUp.exec());
         const Result<ReservationService::ConfirmOutcome> confirmed =
-            reservations.confirm(confirmation(40, u"14:00:00"_s));
+            confirm(reservations, confirmation(40, u"14:00:00"_s));
         QVERIFY(confirmed.ok());
         QVERIFY2(confirmed->confirmed, qPrintable(confirmed->hostConflict));
         for (const Row &booking : ofOrder(db(), u"zhuchibiao"_s, 40))
@@ -674,7 +683,7 @@ private Q_SLOTS:
             Booking);
         ReservationService reservations = service();
         const Result<ReservationService::ConfirmOutcome> outcome =
-            reservations.confirm(confirmation(42, u"10:00:00"_s));
+            confirm(reservations, confirmation(42, u"10:00:00"_s));
         QVERIFY(outcome.ok());
         QVERIFY2(outcome->confirmed, qPrintable(outcome->hostConflict));
     }

@@ -30,7 +30,7 @@ public:
     // The number taken by the last showing in mode 0, and the order's venue total after the last
     // change; the order entry window reads both.
     qint64 newOrderNo() const { return m_newOrderNo; }
-    double venueTotal() const { return m_venueTotal; }
+    Money venueTotal() const { return m_venueTotal; }
     // The line last clicked in the lines grid; 编号 0 when none.
     const OrderLineKey &currentLine() const { return m_currentLine; }
 
@@ -68,7 +68,7 @@ private:
     CatalogueRequest m_request;
     CatalogueResult m_result;
     qint64 m_newOrderNo = 0;
-    double m_venueTotal = 0.0;
+    Money m_venueTotal;
     OrderLineKey m_currentLine;
     int m_currentRow = -1;
 };

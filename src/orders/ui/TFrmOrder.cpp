@@ -456,7 +456,7 @@ void TFrmOrder::catalogueLinesChanged(int mode, const CatalogueResult &result)
         m_edtQDJE->setText(u"0"_s);
     // The venue total comes along in every mode, so the discount is right however the
     // catalogue is left.
-    m_edtxcfy->setText(formatNumber(result.venueTotal));
+    m_edtxcfy->setText(result.venueTotal.toString());
 }
 
 void TFrmOrder::goOnFromCatalogue(const CatalogueRequest &context, const CatalogueResult &totals)
@@ -466,7 +466,7 @@ void TFrmOrder::goOnFromCatalogue(const CatalogueRequest &context, const Catalog
         m_dtpHLRQ->setDate(context.weddingDate);
     if (context.ceremonyTime.isValid())
         m_dtpDLSJ->setTime(context.ceremonyTime);
-    m_edtxcfy->setText(formatNumber(totals.venueTotal));
+    m_edtxcfy->setText(totals.venueTotal.toString());
     m_edtFYZJ->setText(totals.runningTotal);
     recomputeSignedAndUnpaid();
     show();
@@ -555,7 +555,7 @@ void TFrmOrder::btnscClick()
         return;
     }
     m_edtFYZJ->setText(removal->totals.runningTotal);
-    m_edtxcfy->setText(formatNumber(removal->totals.venueTotal));
+    m_edtxcfy->setText(removal->totals.venueTotal.toString());
     recomputeSignedAndUnpaid();
     if (removal->removed) {
         m_currentLine = OrderLineKey{};
@@ -576,14 +576,13 @@ void TFrmOrder::btn2Click()
 void TFrmOrder::save(OrderEntryService::SaveKind kind)
 {
     const OrderForm typed = form();
-    if (const Status valid = OrderEntryService::validate(typed, kind); !valid) {
+    const Result<OrderEntryService::CheckedOrder> valid = OrderEntryService::validate(typed, kind);
+    if (!valid) {
         m_context.prompter.message(this, valid.message());
         return;
     }
     connectionCheck();
-    const Result<QString> saved = kind == OrderEntryService::SaveKind::Reservation
-        ? service().saveReservation(typed)
-        : service().saveEffective(typed);
+    const Result<QString> saved = service().save(*valid);
     if (!saved) {
         // Whatever the reason, the window keeps what was typed so the user can correct or retry.
         m_context.prompter.message(this, saved.message());

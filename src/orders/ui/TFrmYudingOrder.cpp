@@ -586,7 +586,7 @@ void TFrmYudingOrder::dbgrd2DblClick(const QModelIndex &index)
 void TFrmYudingOrder::catalogueTotalsChanged(const CatalogueResult &totals)
 {
     m_edtFYZJ->setText(totals.runningTotal);
-    m_edtxcfy->setText(formatNumber(totals.venueTotal));
+    m_edtxcfy->setText(totals.venueTotal.toString());
     if (const std::optional<QString> signedAmount =
             ReservationService::signedAmountText(totals.runningTotal, m_edtxcfy->text(), m_edtZKL->cleanText()))
         m_edtQDJE->setText(*signedAmount);
@@ -625,12 +625,13 @@ void TFrmYudingOrder::btnokClick()
     confirmation.weddingDate = m_dtphlrq->date();
     confirmation.ceremonyTime = m_ceremonyTime;
     confirmation.boxes = boxes();
-    if (const Status refused = ReservationService::checkConfirmation(confirmation); !refused) {
-        m_context.prompter.message(this, refused.message());
+    const Result<ReservationService::CheckedConfirmation> checked = ReservationService::checkConfirmation(confirmation);
+    if (!checked) {
+        m_context.prompter.message(this, checked.message());
         return;
     }
     checkConnectionOrAsk(m_context, this);
-    const Result<ReservationService::ConfirmOutcome> outcome = service().confirm(confirmation);
+    const Result<ReservationService::ConfirmOutcome> outcome = service().confirm(*checked);
     if (!outcome) {
         m_context.prompter.message(this, outcome.message());
         return;

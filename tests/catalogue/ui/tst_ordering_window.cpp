@@ -209,7 +209,7 @@ private Q_SLOTS:
         QCOMPARE(changes.size(), 3);
         const auto afterHost = changes.last().at(0).value<CatalogueResult>();
         QCOMPARE(afterHost.runningTotal, u"5100"_s);
-        QCOMPARE(afterHost.venueTotal, 3000.0);
+        QCOMPARE(afterHost.venueTotal, Money::fromNumber(3000.0));
         QCOMPARE(afterHost.newOrderNo, qint64(1));
 
         // Removing the venue line: its row then holds the host's line.
@@ -218,7 +218,7 @@ private Q_SLOTS:
         QCOMPARE(gridColumn(u"编号"_s), (QStringList{u"1"_s, u"3"_s}));
         QCOMPARE(child<QTableView>(u"dbgrd1"_s)->currentIndex().row(), 1);
         QCOMPARE(text(u"edtfyzj"_s), u"2100"_s);
-        QCOMPARE(changes.last().at(0).value<CatalogueResult>().venueTotal, 0.0);
+        QCOMPARE(changes.last().at(0).value<CatalogueResult>().venueTotal, Money::fromNumber(0.0));
         // Pressed again without a click, it removes nothing.
         press(u"btnsc"_s);
         QCOMPARE(gridColumn(u"编号"_s), (QStringList{u"1"_s, u"3"_s}));
@@ -236,7 +236,7 @@ private Q_SLOTS:
         QCOMPARE(handOver.size(), 1);
         const auto handed = handOver.first().at(0).value<CatalogueResult>();
         QCOMPARE(handed.runningTotal, u"600"_s);
-        QCOMPARE(handed.venueTotal, 0.0);
+        QCOMPARE(handed.venueTotal, Money::fromNumber(0.0));
         QCOMPARE(handed.newOrderNo, qint64(1));
         QCOMPARE(handOver.first().at(1).toDate(), QDate(2026, 10, 1));
         QCOMPARE(handOver.first().at(2).toTime(), QTime(10, 30));

@@ -87,7 +87,7 @@ class TestFrmOrder : public QObject {
         CatalogueResult totals;
         totals.newOrderNo = OrderNo;
         totals.runningTotal = u"10000"_s;
-        totals.venueTotal = 4000;
+        totals.venueTotal = Money::fromNumber(4000.0);
         m_form->goOnFromCatalogue(context, totals);
     }
 
@@ -363,7 +363,7 @@ private Q_SLOTS:
             // The catalogue adds a venue service of 2000 and is closed with its close box.
             CatalogueResult result;
             result.runningTotal = u"12000"_s;
-            result.venueTotal = 6000;
+            result.venueTotal = Money::fromNumber(6000.0);
             m_form->catalogueLinesChanged(request.mode, result);
         });
 

@@ -450,7 +450,7 @@ private Q_SLOTS:
             if (request.mode == CatalogueMode::AddToReservation) {
                 CatalogueResult totals;
                 totals.runningTotal = u"4800"_s;
-                totals.venueTotal = 2000;
+                totals.venueTotal = Money::fromNumber(2000.0);
                 window().catalogueTotalsChanged(totals);
             }
         });
