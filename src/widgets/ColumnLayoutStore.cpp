@@ -19,7 +19,9 @@ Q_LOGGING_CATEGORY(lcLayout, "zuva.widgets.layout")
 }
 
 ColumnLayoutStore::ColumnLayoutStore(QTableView *grid, QString file)
-    : QObject(grid), m_grid(grid), m_file(std::move(file))
+    : QObject(grid)
+    , m_grid(grid)
+    , m_file(std::move(file))
 {
     Q_ASSERT(grid->model());
     grid->horizontalHeader()->setSectionsMovable(true);

@@ -22,7 +22,9 @@ constexpr int FieldWidth = 160;
 } // namespace
 
 SearchPanel::SearchPanel(const QString &name, const QString &title, QWidget *parent)
-    : QGroupBox(title, parent), m_criteria(new QButtonGroup(this)), m_grid(new QGridLayout(this))
+    : QGroupBox(title, parent)
+    , m_criteria(new QButtonGroup(this))
+    , m_grid(new QGridLayout(this))
 {
     setObjectName(name);
 }

@@ -27,7 +27,11 @@ constexpr int MaxFittedWidth = 260;
 // Runs an action on Enter in the grid and swallows the key.
 class EnterFilter : public QObject {
 public:
-    EnterFilter(QTableView *grid, std::function<void()> action) : QObject(grid), m_action(std::move(action)) {}
+    EnterFilter(QTableView *grid, std::function<void()> action)
+        : QObject(grid)
+        , m_action(std::move(action))
+    {
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override

@@ -24,8 +24,8 @@ public:
     int connectionChecks = 0;
     int settingsShown = 0;
     QList<CatalogueRequest> catalogueRequests;
-    std::function<void(QWidget *parent)> onSettings;             // e.g. shows a real settings window
-    std::function<void(const CatalogueRequest &)> onCatalogue;   // e.g. reports the catalogue's totals
+    std::function<void(QWidget *parent)> onSettings;           // e.g. shows a real settings window
+    std::function<void(const CatalogueRequest &)> onCatalogue; // e.g. reports the catalogue's totals
 
     bool ensureConnection(AppContext &context, QWidget *) override
     {

@@ -20,8 +20,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -308,8 +308,8 @@ bool TMainForm::runStartup()
     ApplyRights();
     m_background->update();
 
-    (void)m_context.ensureMediaFolder(this, u"读取服务项目资料路径错误，请在系统参数设置中重新选择存放服务项目资料的路径"_s,
-                                      AppContext::AfterSettings::GiveUp);
+    m_context.ensureMediaFolder(this, u"读取服务项目资料路径错误，请在系统参数设置中重新选择存放服务项目资料的路径"_s,
+                                AppContext::AfterSettings::GiveUp);
     return true;
 }
 

@@ -11,7 +11,9 @@
 using namespace Qt::StringLiterals;
 
 CatalogueOrdering::CatalogueOrdering(AppContext &context, CatalogueView &view, QObject *parent)
-    : QObject(parent), m_context(context), m_view(view)
+    : QObject(parent)
+    , m_context(context)
+    , m_view(view)
 {
     m_view.setLinesModel(service().linesDataset());
 }
