@@ -2,33 +2,19 @@
 
 // The catalogue window's controls and their layout; the behaviour lives in TFrmShow.cpp.
 
-#include "CatalogueOrdering.h"
 #include "ThumbnailDelegate.h"
-#include "app/AppConfig.h"
-#include "app/RunState.h"
-#include "catalogue/CatalogueLog.h"
 #include "catalogue/CategoryFolder.h"
-#include "catalogue/CategoryTree.h"
 #include "catalogue/ListedFileFilter.h"
-#include "catalogue/PriceTag.h"
-#include "catalogue/ThumbnailLoader.h"
 #include "catalogue/ThumbnailModel.h"
 #include "data/ui/KeyFilter.h"
-#include "widgets/AppContext.h"
-#include "widgets/Desktop.h"
-#include "widgets/Prompter.h"
 #include "widgets/WindowKit.h"
 #include <QAction>
-#include <QApplication>
 #include <QButtonGroup>
 #include <QDateEdit>
-#include <QDir>
-#include <QFileIconProvider>
-#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -36,15 +22,11 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QShowEvent>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStandardItemModel>
-#include <QStyle>
 #include <QTableView>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>

@@ -4,7 +4,6 @@
 #include "app/RunState.h"
 #include "catalogue/OrderingService.h"
 #include "data/Number.h"
-#include "data/Query.h"
 #include "data/SharedDataset.h"
 #include "data/TDataModule1.h"
 #include "data/ui/KeyFilter.h"
