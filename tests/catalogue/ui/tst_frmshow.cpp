@@ -75,7 +75,8 @@ class TestFrmShow : public QObject {
     bool showWindow()
     {
         m_window->show();
-        return QTest::qWaitFor([this] { return m_window->isEnabled() && child<QTreeView>(u"TreeView1"_s)->model()->rowCount() > 0; });
+        return QTest::qWaitFor(
+            [this] { return m_window->isEnabled() && child<QTreeView>(u"TreeView1"_s)->model()->rowCount() > 0; });
     }
     QModelIndex node(const QString &path) const
     {

@@ -84,7 +84,8 @@ class TestOrderEntryFlow : public QObject {
     void inCatalogue(std::function<void(TFrmShow *)> action)
     {
         onNextModal<TFrmShow>(this, [action](TFrmShow *catalogue) {
-            QTRY_VERIFY(catalogue->isEnabled() && child<QTreeView>(catalogue, u"TreeView1"_s)->model()->rowCount() == 3);
+            QTRY_VERIFY(catalogue->isEnabled()
+                        && child<QTreeView>(catalogue, u"TreeView1"_s)->model()->rowCount() == 3);
             action(catalogue);
             if (catalogue->isVisible())
                 catalogue->close();

@@ -151,7 +151,8 @@ private Q_SLOTS:
         onNextModal<TFrmShow>(this, [](TFrmShow *catalogue) {
             // A failed check ends only the inner step, so the window is always closed again.
             [catalogue] {
-                QTRY_VERIFY(catalogue->isEnabled() && child<QTreeView>(catalogue, u"TreeView1"_s)->model()->rowCount() == 3);
+                QTRY_VERIFY(catalogue->isEnabled()
+                            && child<QTreeView>(catalogue, u"TreeView1"_s)->model()->rowCount() == 3);
                 clickNode(catalogue, u"A婚车"_s);
                 chooseFirstPicture(catalogue, u"奔驰￥1500"_s);
                 clickNode(catalogue, u"B鲜花"_s);
