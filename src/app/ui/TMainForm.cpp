@@ -20,9 +20,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -40,6 +39,11 @@ namespace {
 const QString Caption = u"Zuva婚庆管理系统"_s;
 const QString LoggedOnCaption = u"Zuva婚庆管理系统[单机正式版]"_s;
 const QString MediaFolderFailed = u"服务展示失败，请在系统参数设置中选择服务项目资料存放的路径"_s;
+// The registry's commands.
+const QString ReservationCommand = u"menuyddgl"_s;
+const QString CatalogueCommand = u"menu1"_s;
+const QString SettingsCommand = u"menuxtcs"_s;
+const QString OrderEntryCommand = u"btntxdd"_s;
 constexpr QSize LargeButton(129, 65);
 } // namespace
 
@@ -54,11 +58,8 @@ TMainForm::TMainForm(AppContext &context, QWidget *parent) : QMainWindow(parent)
     m_background->installEventFilter(this);
     setCentralWidget(m_background);
 
-    m_yuding = std::make_unique<TFrmYudingOrder>(m_context, this);
-    m_yuding->setCatalogueOpener([this](const CatalogueRequest &request) { showCatalogue(request); });
-    m_orderEntry = std::make_unique<TFrmOrder>(m_context, this);
-    m_orderEntry->setCatalogueOpener([this](const CatalogueRequest &request) { showCatalogue(request); });
-    setOrderEntryWindow(m_orderEntry.get());
+    m_previousPlumbing = std::exchange(m_context.plumbing, this);
+    registerWindows();
     buildMenu();
     buildButtons(m_background);
     buildStatusBar();
@@ -75,7 +76,34 @@ TMainForm::TMainForm(AppContext &context, QWidget *parent) : QMainWindow(parent)
     Timer1Timer();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() { m_context.plumbing = m_previousPlumbing; }
+
+void TMainForm::registerWindows()
+{
+    // One settings window for the run: its reminder switches keep what the user set meanwhile.
+    m_windows.add(SettingsCommand, [this] { return new TFrmMsgset(m_context, this); });
+    m_windows.add(ReservationCommand, [this] { return new TFrmYudingOrder(m_context, this); });
+    m_windows.add(OrderEntryCommand, [this] {
+        auto *window = new TFrmOrder(m_context, this);
+        setOrderEntryWindow(window);
+        return window;
+    });
+    m_windows.add(CatalogueCommand, [this] { return makeCatalogue(); });
+}
+
+void TMainForm::openWindow(const QString &command)
+{
+    QWidget *window = m_windows.window(command);
+    if (!window)
+        return;
+    if (auto *dialog = qobject_cast<QDialog *>(window)) {
+        dialog->exec();
+        return;
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
 
 void TMainForm::buildMenu()
 {
@@ -94,7 +122,8 @@ void TMainForm::buildMenu()
 
     QMenu *orders = bar->addMenu(u"定单管理"_s);
     orders->setObjectName(u"menu2"_s);
-    connect(addCommand(orders, u"menuyddgl"_s, u"预定单管理"_s), &QAction::triggered, this, &TMainForm::menuyddglClick);
+    connect(addCommand(orders, ReservationCommand, u"预定单管理"_s), &QAction::triggered, this,
+            [this] { openWindow(ReservationCommand); });
     addCommand(orders, u"menusxdgl"_s, u"生效单管理"_s);
     addCommand(orders, u"menuyjgl"_s, u"佣金管理"_s);
     addCommand(orders, u"menuszzl"_s, u"收支明细"_s);
@@ -122,8 +151,8 @@ void TMainForm::buildMenu()
     addCommand(settings, u"menucompanyinfo"_s, u"公司信息录入"_s);
     connect(addCommand(settings, u"menuwpfllr"_s, u"所需物品录入"_s), &QAction::triggered, this,
             &TMainForm::menuwpfllrClick);
-    connect(addCommand(settings, u"menuxtcs"_s, u"修改资源路径"_s), &QAction::triggered, this,
-            &TMainForm::showSettings);
+    connect(addCommand(settings, SettingsCommand, u"修改资源路径"_s), &QAction::triggered, this,
+            [this] { openWindow(SettingsCommand); });
 
     QMenu *help = bar->addMenu(u"帮助"_s);
     help->setObjectName(u"menu6"_s);
@@ -279,12 +308,8 @@ bool TMainForm::runStartup()
     ApplyRights();
     m_background->update();
 
-    const QString media = AppConfig::readMediaFolder(state.appFolder);
-    if (!QFileInfo(media).isDir() || AppConfig::IsFolderEmpty(media)) {
-        m_context.prompter.message(
-            this, u"读取服务项目资料路径错误，请在系统参数设置中重新选择存放服务项目资料的路径"_s);
-        showSettings();
-    }
+    m_context.ensureMediaFolder(this, u"读取服务项目资料路径错误，请在系统参数设置中重新选择存放服务项目资料的路径"_s,
+                                AppContext::AfterSettings::GiveUp);
     return true;
 }
 
@@ -336,15 +361,7 @@ void TMainForm::followMenuWithButtons()
 
 bool TMainForm::ensureMediaFolder()
 {
-    const auto usable = [this] {
-        const QString media = AppConfig::readMediaFolder(m_context.state.appFolder);
-        return QFileInfo(media).isDir() && !AppConfig::IsFolderEmpty(media);
-    };
-    if (usable())
-        return true;
-    m_context.prompter.message(this, MediaFolderFailed);
-    showSettings();
-    return usable();
+    return m_context.ensureMediaFolder(this, MediaFolderFailed, AppContext::AfterSettings::CheckAgain);
 }
 
 void TMainForm::menu1Click()
@@ -354,7 +371,7 @@ void TMainForm::menu1Click()
             this, u"系统参数设置中没有选择存放服务项目资料的路径或路径不正确，服务展示预定功能暂时不能使用"_s);
         return;
     }
-    showCatalogue(CatalogueRequest()); // catalogue mode 0: a new order
+    openCatalogue(CatalogueRequest()); // catalogue mode 0: a new order
 }
 
 void TMainForm::menuwpfllrClick()
@@ -367,57 +384,45 @@ void TMainForm::menuwpfllrClick()
     // The service information window opens here once it exists.
 }
 
-void TMainForm::menuyddglClick()
+QWidget *TMainForm::makeCatalogue()
 {
-    m_yuding->setSettingsWindow(&settingsWindow());
-    m_yuding->exec();
+    auto *catalogue = new TFrmShow(m_context, this);
+    CatalogueOrdering *ordering = catalogue->ordering();
+    // The reservation window follows the totals of the services it is given or changes; the
+    // order entry window those of the order being entered, and 填写定单信息 hands the order over.
+    connect(ordering, &CatalogueOrdering::linesChanged, this, [this, ordering](const CatalogueResult &result) {
+        const int mode = ordering->request().mode;
+        if (mode == CatalogueMode::AddToReservation || mode == CatalogueMode::ReplaceReservationLine)
+            m_windows.window<TFrmYudingOrder>(ReservationCommand)->catalogueTotalsChanged(result);
+        else if (mode == CatalogueMode::NewOrder || mode == CatalogueMode::AddToOrderEntry
+                 || mode == CatalogueMode::ReplaceOrderEntryLine)
+            m_windows.window<TFrmOrder>(OrderEntryCommand)->catalogueLinesChanged(mode, result);
+    });
+    connect(ordering, &CatalogueOrdering::orderEntryRequested, this,
+            [this, ordering](const CatalogueResult &result, const QDate &weddingDate, const QTime &ceremonyTime) {
+                CatalogueRequest context = ordering->request();
+                context.weddingDate = weddingDate;
+                context.ceremonyTime = ceremonyTime;
+                m_windows.window<TFrmOrder>(OrderEntryCommand)->goOnFromCatalogue(context, result);
+            });
+    m_windows.window<TFrmOrder>(OrderEntryCommand)->setCatalogueNodes([catalogue] {
+        return catalogue->nodeTextsInTreeOrder();
+    });
+    return catalogue;
 }
 
-void TMainForm::showCatalogue(const CatalogueRequest &request)
+bool TMainForm::ensureConnection(AppContext &context, QWidget *parent) { return checkConnectionOrAsk(context, parent); }
+
+void TMainForm::showSettings(QWidget *) { m_windows.window<QDialog>(SettingsCommand)->exec(); }
+
+void TMainForm::openCatalogue(const CatalogueRequest &request)
 {
-    if (!m_catalogue) {
-        m_catalogue = std::make_unique<TFrmShow>(m_context, this);
-        m_catalogue->setSettingsWindow(&settingsWindow());
-        // The reservation window follows the totals of the services it is given or changes.
-        connect(m_catalogue->ordering(), &CatalogueOrdering::linesChanged, m_yuding.get(),
-                [this](const CatalogueResult &result) {
-                    const int mode = m_catalogue->ordering()->request().mode;
-                    if (mode == CatalogueMode::AddToReservation || mode == CatalogueMode::ReplaceReservationLine)
-                        m_yuding->catalogueTotalsChanged(result);
-                });
-        // The order entry window follows the totals of the order being entered, and 填写定单信息
-        // hands the order over to it.
-        connect(m_catalogue->ordering(), &CatalogueOrdering::linesChanged, m_orderEntry.get(),
-                [this](const CatalogueResult &result) {
-                    const int mode = m_catalogue->ordering()->request().mode;
-                    if (mode == CatalogueMode::NewOrder || mode == CatalogueMode::AddToOrderEntry
-                        || mode == CatalogueMode::ReplaceOrderEntryLine)
-                        m_orderEntry->catalogueLinesChanged(mode, result);
-                });
-        connect(m_catalogue->ordering(), &CatalogueOrdering::orderEntryRequested, m_orderEntry.get(),
-                [this](const CatalogueResult &result, const QDate &weddingDate, const QTime &ceremonyTime) {
-                    CatalogueRequest context = m_catalogue->ordering()->request();
-                    context.weddingDate = weddingDate;
-                    context.ceremonyTime = ceremonyTime;
-                    m_orderEntry->goOnFromCatalogue(context, result);
-                });
-        m_orderEntry->setCatalogueNodes([this] { return m_catalogue->nodeTextsInTreeOrder(); });
-    }
-    m_catalogue->ordering()->setRequest(request);
+    auto *catalogue = m_windows.window<TFrmShow>(CatalogueCommand);
+    catalogue->ordering()->setRequest(request);
     // Opened from the order entry window, which stays on top, the catalogue must come above it.
-    m_catalogue->setWindowFlag(Qt::WindowStaysOnTopHint, m_orderEntry->isVisible());
-    m_catalogue->exec();
+    catalogue->setWindowFlag(Qt::WindowStaysOnTopHint, orderEntryShowing());
+    catalogue->exec();
 }
-
-TFrmMsgset &TMainForm::settingsWindow()
-{
-    // One settings window for the run: its reminder switches keep what the user set meanwhile.
-    if (!m_settings)
-        m_settings = std::make_unique<TFrmMsgset>(m_context, this);
-    return *m_settings;
-}
-
-void TMainForm::showSettings() { settingsWindow().exec(); }
 
 bool TMainForm::orderEntryShowing() const { return m_orderEntryWindow && m_orderEntryWindow->isVisible(); }
 

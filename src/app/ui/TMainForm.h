@@ -1,31 +1,27 @@
 #pragma once
 
 #include "admin/Settings.h"
+#include "widgets/AppContext.h"
+#include "widgets/WindowRegistry.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
 
-#include <memory>
-
-struct AppContext;
-struct CatalogueRequest;
 class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QSystemTrayIcon;
 class QTimer;
-class TFrmMsgset;
-class TFrmOrder;
-class TFrmShow;
-class TFrmYudingOrder;
 
 // The program's home: background picture, three large buttons, the menu enabled by the user's
 // rights, the status bar with user, clock and the database in use, and the tray icon. Its first
 // showing runs the start-up sequence (skin, database, logon, rights, media folder check).
-class TMainForm : public QMainWindow {
+// It is the program's window plumbing (the connection check, the one settings window, the
+// catalogue) and keeps the registry of the windows its commands open.
+class TMainForm : public QMainWindow, public WindowPlumbing {
     Q_OBJECT
 
 public:
@@ -41,11 +37,17 @@ public:
     // The catalogue command (服务展示) and the service information command (所需物品录入).
     void menu1Click();
     void menuwpfllrClick();
-    // 预定单管理: the reservation window, shown modally.
-    void menuyddglClick();
-    TFrmYudingOrder *reservationWindow() const { return m_yuding.get(); }
-    TFrmOrder *orderEntryWindow() const { return m_orderEntry.get(); }
+    // Shows a registered command's window: a dialog modally, any other window without blocking.
+    void openWindow(const QString &command);
+    // The windows made once for the run, by command name: menuyddgl (预定单管理), menu1 (the
+    // catalogue), menuxtcs (the settings window) and btntxdd (the order entry window).
+    WindowRegistry &windows() { return m_windows; }
     void Timer1Timer();
+
+    // WindowPlumbing.
+    bool ensureConnection(AppContext &context, QWidget *parent) override;
+    void showSettings(QWidget *parent) override;
+    void openCatalogue(const CatalogueRequest &request) override;
 
     // While this window (the order entry window) shows, the main window can be neither
     // minimised, maximised, restored nor closed.
@@ -61,6 +63,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void registerWindows();
     void buildMenu();
     void buildButtons(QWidget *central);
     void buildStatusBar();
@@ -74,13 +77,12 @@ private:
     bool orderEntryShowing() const;
     // The media folder check of the catalogue and service information commands.
     bool ensureMediaFolder();
-    TFrmMsgset &settingsWindow();
-    void showSettings();
-    // The catalogue window, made on first use and shown modally for an opener's request.
-    void showCatalogue(const CatalogueRequest &request);
+    QWidget *makeCatalogue();
     void placeButtons();
 
     AppContext &m_context;
+    WindowPlumbing *m_previousPlumbing = nullptr;
+    WindowRegistry m_windows;
     QHash<QString, QAction *> m_commands;
     QWidget *m_background = nullptr;
     QPixmap m_backgroundPicture;
@@ -97,10 +99,6 @@ private:
     QAction *m_N2 = nullptr;
     QAction *m_N3 = nullptr;
     QPointer<QWidget> m_orderEntryWindow;
-    std::unique_ptr<TFrmMsgset> m_settings;
-    std::unique_ptr<TFrmYudingOrder> m_yuding;
-    std::unique_ptr<TFrmOrder> m_orderEntry;
-    std::unique_ptr<TFrmShow> m_catalogue;
     MsgSetSwitches m_reminders;
     bool m_startupQueued = false;
     bool m_revertingState = false;

@@ -1,43 +1,21 @@
 #include "CatalogueOrdering.h"
 
-#include "TFrmShow.h"
+#include "CatalogueView.h"
 #include "app/RunState.h"
-#include "app/ui/TFrmConDB.h"
 #include "catalogue/OrderingService.h"
-#include "data/Query.h"
 #include "data/SharedDataset.h"
 #include "widgets/AppContext.h"
 #include "widgets/Prompter.h"
-
-#include <QAction>
-#include <QDateEdit>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QSpinBox>
-#include <QTableView>
-#include <QTimeEdit>
+#include "widgets/WindowKit.h"
 
 using namespace Qt::StringLiterals;
 
-CatalogueOrdering::CatalogueOrdering(AppContext &context, TFrmShow &window)
-    : QObject(&window), m_context(context), m_window(window)
+CatalogueOrdering::CatalogueOrdering(AppContext &context, CatalogueView &view, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_view(view)
 {
-    m_window.setModePreparation([this] { return prepareMode(); });
-    SharedDataset *lines = service().linesDataset();
-    QTableView *grid = m_window.dbgrd1();
-    grid->setModel(lines);
-    // Every reload may bring other columns or longer names; the grid fits them each time.
-    connect(lines, &QAbstractItemModel::modelReset, grid, [grid] { grid->resizeColumnsToContents(); });
-
-    connect(m_window.BtnOrder(), &QPushButton::clicked, this, &CatalogueOrdering::BtnOrderClick);
-    connect(m_window.N1(), &QAction::triggered, this, &CatalogueOrdering::BtnOrderClick);
-    connect(m_window.btnsc(), &QPushButton::clicked, this, &CatalogueOrdering::btnSCClick);
-    connect(m_window.dbgrd1(), &QTableView::clicked, this, &CatalogueOrdering::dbgrd1CellClick);
-    connect(m_window.btntxdd(), &QPushButton::clicked, this, &CatalogueOrdering::btntxddClick);
-    connect(m_window.btnyddd(), &QPushButton::clicked, this, &CatalogueOrdering::btnydddClick);
-    connect(m_window.btnsxdgl(), &QPushButton::clicked, this, &CatalogueOrdering::btnsxdglClick);
-    connect(m_window.btn1(), &QPushButton::clicked, this, &CatalogueOrdering::btn1Click);
+    m_view.setLinesModel(service().linesDataset());
 }
 
 CatalogueOrdering::~CatalogueOrdering() = default;
@@ -52,22 +30,22 @@ void CatalogueOrdering::setRequest(const CatalogueRequest &request)
 {
     m_request = request;
     if (request.weddingDate.isValid())
-        m_window.dtp1()->setDate(request.weddingDate);
+        m_view.setWeddingDate(request.weddingDate);
     if (request.ceremonyTime.isValid())
-        m_window.dtpDLSJ()->setTime(request.ceremonyTime);
-    m_window.edtorderid()->setText(QString::number(request.orderNo));
-    m_window.edtfyzj()->setText(request.runningTotal);
+        m_view.setCeremonyTime(request.ceremonyTime);
+    m_view.setOrderNo(request.orderNo);
+    m_view.setRunningTotal(request.runningTotal);
 }
 
 CatalogueRequest CatalogueOrdering::orderContext() const
 {
     CatalogueRequest context = m_request;
-    context.weddingDate = m_window.dtp1()->date();
-    context.ceremonyTime = m_window.dtpDLSJ()->time();
+    context.weddingDate = m_view.weddingDate();
+    context.ceremonyTime = m_view.ceremonyTime();
     return context;
 }
 
-bool CatalogueOrdering::checkConnection() { return checkConnectionOrAsk(m_context, &m_window); }
+bool CatalogueOrdering::checkConnection() { return m_context.ensureConnection(m_view.viewWidget()); }
 
 bool CatalogueOrdering::prepareMode()
 {
@@ -76,13 +54,11 @@ bool CatalogueOrdering::prepareMode()
     if (!prepared) {
         // A lost database gets its own message and the connection window first.
         checkConnection();
-        m_context.prompter.message(&m_window, prepared.message());
+        m_context.prompter.message(m_view.viewWidget(), prepared.message());
         return false;
     }
-    m_window.btntxdd()->setVisible(prepared->buttons.btntxdd);
-    m_window.btnyddd()->setVisible(prepared->buttons.btnyddd);
-    m_window.btnsxdgl()->setVisible(prepared->buttons.btnsxdgl);
-    m_window.setNodeToPreselect(CatalogueMode::replacesLine(m_request.mode) ? m_request.preselectNode : 0);
+    m_view.showFinishingButtons(prepared->buttons);
+    m_view.setNodeToPreselect(CatalogueMode::replacesLine(m_request.mode) ? m_request.preselectNode : 0);
     m_currentLine = {};
     m_currentRow = -1;
     if (!prepared->prepared)
@@ -91,8 +67,8 @@ bool CatalogueOrdering::prepareMode()
     m_request.orderNo = prepared->orderNo;
     if (m_request.mode == CatalogueMode::NewOrder)
         m_newOrderNo = prepared->newOrderNo;
-    m_window.edtorderid()->setText(QString::number(prepared->orderNo));
-    m_window.edtfyzj()->setText(prepared->runningTotal);
+    m_view.setOrderNo(prepared->orderNo);
+    m_view.setRunningTotal(prepared->runningTotal);
     m_venueTotal = prepared->venueTotal;
     m_result = CatalogueResult{};
     m_result.newOrderNo = m_newOrderNo;
@@ -107,24 +83,15 @@ void CatalogueOrdering::showResult(const CatalogueResult &result)
     m_result = result;
     m_result.newOrderNo = m_newOrderNo;
     m_venueTotal = result.venueTotal;
-    m_window.edtfyzj()->setText(result.runningTotal);
+    m_view.setRunningTotal(result.runningTotal);
     if (result.signedAmount)
-        m_window.edtqdje()->setText(*result.signedAmount);
+        m_view.setSignedAmount(*result.signedAmount);
     Q_EMIT linesChanged(m_result);
 }
 
 void CatalogueOrdering::reloadLines(qint64 orderNo)
 {
     service().loadLines(OrderingService::LinesSql::Plain, orderNo);
-}
-
-void CatalogueOrdering::selectGridRow(int row)
-{
-    QTableView *grid = m_window.dbgrd1();
-    if (row < 0 || row >= grid->model()->rowCount())
-        return;
-    grid->selectRow(row);
-    grid->scrollTo(grid->model()->index(row, 0));
 }
 
 void CatalogueOrdering::BtnOrderClick()
@@ -134,25 +101,18 @@ void CatalogueOrdering::BtnOrderClick()
     if (!checkConnection())
         reloadLines(m_request.orderNo);
 
-    OrderingService::ServiceChoice choice;
-    choice.nodePath = m_window.nodeTexts();
-    choice.name = m_window.serviceName();
-    choice.unitPrice = m_window.priceText();
-    choice.quantity = QString::number(m_window.quantity());
-    choice.remark = m_window.remark();
-    choice.selectedFile = m_window.selectedFile();
     const CatalogueRequest context = orderContext();
     OrderingService ordering = service();
-    const auto outcome = ordering.chooseService(context, choice, m_window.mediaFolder());
+    const auto outcome = ordering.chooseService(context, m_view.choice(), m_view.mediaFolder());
     if (!outcome) {
-        m_context.prompter.message(&m_window, outcome.message());
+        m_context.prompter.message(m_view.viewWidget(), outcome.message());
         // A price or quantity to correct keeps the remark typed with it.
         if (outcome.message() == OrderingService::Failed)
-            m_window.MemoFile()->clear();
+            m_view.clearRemark();
         return;
     }
     if (!outcome->refusal.isEmpty()) {
-        m_context.prompter.message(&m_window, outcome->refusal);
+        m_context.prompter.message(m_view.viewWidget(), outcome->refusal);
         reloadLines(context.orderNo);
         if (CatalogueMode::replacesLine(context.mode))
             showResult(outcome->result);
@@ -161,19 +121,19 @@ void CatalogueOrdering::BtnOrderClick()
     if (!outcome->added)
         return;
 
-    m_window.MemoFile()->clear();
-    m_window.edtfilecount()->setValue(1);
+    m_view.clearRemark();
+    m_view.resetQuantity();
     showResult(outcome->result);
     SharedDataset *lines = ordering.linesDataset();
     lines->refresh();
     if (context.mode != CatalogueMode::AddToOrderEntry && context.mode != CatalogueMode::ReplaceOrderEntryLine)
-        selectGridRow(lines->rowCount() - 1);
+        m_view.selectLine(lines->rowCount() - 1);
 
     if (context.mode == CatalogueMode::ReplaceReservationLine) {
         ordering.loadReservationLines(OrderingService::LinesSql::Reservation, context.orderNo);
-        m_window.close();
+        m_view.closeView();
     } else if (context.mode == CatalogueMode::ReplaceOrderEntryLine) {
-        m_window.close();
+        m_view.closeView();
     }
 }
 
@@ -181,13 +141,8 @@ void CatalogueOrdering::dbgrd1CellClick(const QModelIndex &index)
 {
     if (!index.isValid())
         return;
-    const SharedDataset *lines = service().linesDataset();
-    const int row = index.row();
-    m_currentRow = row;
-    m_currentLine.lineNo = Query::textOf(lines->value(row, u"编号"_s)).trimmed().toInt();
-    m_currentLine.detail = Query::textOf(lines->value(row, u"详细分类"_s));
-    m_currentLine.category = Query::textOf(lines->value(row, u"服务分类"_s));
-    m_currentLine.name = Query::textOf(lines->value(row, u"名称"_s));
+    m_currentRow = index.row();
+    m_currentLine = WindowKit::lineKeyAt(service().linesDataset(), index.row());
 }
 
 void CatalogueOrdering::btnSCClick()
@@ -195,7 +150,7 @@ void CatalogueOrdering::btnSCClick()
     checkConnection();
     const auto outcome = service().removeCurrentLine(m_request.orderNo, m_currentLine, m_currentRow);
     if (!outcome) {
-        m_context.prompter.message(&m_window, outcome.message());
+        m_context.prompter.message(m_view.viewWidget(), outcome.message());
         return;
     }
     if (!outcome->removed)
@@ -205,32 +160,32 @@ void CatalogueOrdering::btnSCClick()
     m_currentRow = -1;
     showResult(outcome->result);
     reloadLines(m_request.orderNo);
-    selectGridRow(outcome->rowToSelect);
-    m_window.dbgrd1()->setFocus();
+    m_view.selectLine(outcome->rowToSelect);
+    m_view.focusLines();
 }
 
 void CatalogueOrdering::btntxddClick()
 {
     CatalogueResult handOver = m_result;
     handOver.newOrderNo = m_newOrderNo;
-    handOver.runningTotal = m_window.edtfyzj()->text();
+    handOver.runningTotal = m_view.runningTotal();
     handOver.venueTotal = m_venueTotal;
-    m_window.close();
-    Q_EMIT orderEntryRequested(handOver, m_window.dtp1()->date(), m_window.dtpDLSJ()->time());
+    m_view.closeView();
+    Q_EMIT orderEntryRequested(handOver, m_view.weddingDate(), m_view.ceremonyTime());
 }
 
 void CatalogueOrdering::btnydddClick()
 {
     checkConnection();
     service().loadReservationLines(OrderingService::LinesSql::WithDateTime, m_request.orderNo);
-    m_context.prompter.message(&m_window, u"定单预定成功！"_s);
-    m_window.close();
+    m_context.prompter.message(m_view.viewWidget(), u"定单预定成功！"_s);
+    m_view.closeView();
 }
 
 void CatalogueOrdering::btnsxdglClick()
 {
     checkConnection();
-    m_window.close();
+    m_view.closeView();
     Q_EMIT effectiveOrderFinished(m_request.orderNo);
 }
 

@@ -7,9 +7,9 @@
 #include <QTime>
 
 struct AppContext;
+class CatalogueView;
 class OrderingService;
 class QModelIndex;
-class TFrmShow;
 
 // The lower part of the catalogue window: puts the selected service into an order the way the
 // opener asked (the catalogue mode), removes the line last clicked in the lines grid, and hands
@@ -19,11 +19,12 @@ class CatalogueOrdering : public QObject {
     Q_OBJECT
 
 public:
-    CatalogueOrdering(AppContext &context, TFrmShow &window);
+    // Binds the view's lines grid to the order lines; the window wires its commands to the handlers.
+    CatalogueOrdering(AppContext &context, CatalogueView &view, QObject *parent);
     ~CatalogueOrdering() override;
 
     // What the opener sets before showing the window: the mode and the order context. The
-    // wedding date and ceremony time go into the hidden pickers when the request carries them.
+    // wedding date and ceremony time go into the view's order context when the request carries them.
     void setRequest(const CatalogueRequest &request);
     const CatalogueRequest &request() const { return m_request; }
 
@@ -61,10 +62,9 @@ private:
     bool checkConnection();
     void showResult(const CatalogueResult &result);
     void reloadLines(qint64 orderNo);
-    void selectGridRow(int row);
 
     AppContext &m_context;
-    TFrmShow &m_window;
+    CatalogueView &m_view;
     CatalogueRequest m_request;
     CatalogueResult m_result;
     qint64 m_newOrderNo = 0;

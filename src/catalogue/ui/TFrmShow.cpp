@@ -2,7 +2,6 @@
 
 #include "CatalogueOrdering.h"
 #include "ThumbnailDelegate.h"
-#include "admin/ui/TFrmMsgset.h"
 #include "app/AppConfig.h"
 #include "app/RunState.h"
 #include "catalogue/CatalogueLog.h"
@@ -16,6 +15,7 @@
 #include "widgets/AppContext.h"
 #include "widgets/Desktop.h"
 #include "widgets/Prompter.h"
+#include "widgets/WindowKit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,7 +79,16 @@ TFrmShow::TFrmShow(AppContext &context, QWidget *parent)
 
     connect(m_loader, &ThumbnailLoader::thumbnailReady, this, &TFrmShow::onThumbnailReady);
     connect(m_loader, &ThumbnailLoader::finished, this, &TFrmShow::onThumbnailsFinished);
-    m_ordering = new CatalogueOrdering(context, *this);
+    m_ordering = new CatalogueOrdering(context, *this, this);
+    setModePreparation([this] { return m_ordering->prepareMode(); });
+    connect(m_BtnOrder, &QPushButton::clicked, m_ordering, &CatalogueOrdering::BtnOrderClick);
+    connect(m_N1, &QAction::triggered, m_ordering, &CatalogueOrdering::BtnOrderClick);
+    connect(m_btnsc, &QPushButton::clicked, m_ordering, &CatalogueOrdering::btnSCClick);
+    connect(m_dbgrd1, &QTableView::clicked, m_ordering, &CatalogueOrdering::dbgrd1CellClick);
+    connect(m_btntxdd, &QPushButton::clicked, m_ordering, &CatalogueOrdering::btntxddClick);
+    connect(m_btnyddd, &QPushButton::clicked, m_ordering, &CatalogueOrdering::btnydddClick);
+    connect(m_btnsxdgl, &QPushButton::clicked, m_ordering, &CatalogueOrdering::btnsxdglClick);
+    connect(m_btn1, &QPushButton::clicked, m_ordering, &CatalogueOrdering::btn1Click);
 }
 
 TFrmShow::~TFrmShow()
@@ -141,14 +150,10 @@ bool TFrmShow::FormShow()
     const auto configured = [this] {
         return QDir::cleanPath(QDir::fromNativeSeparators(AppConfig::readMediaFolder(m_context.state.appFolder)));
     };
-    if (!CategoryFolder::isUsableMediaFolder(configured())) {
-        m_context.prompter.message(this, MediaFolderMissingMessage);
-        showSettings();
-        if (!CategoryFolder::isUsableMediaFolder(configured())) {
-            m_context.prompter.message(this, MediaFolderUnusableMessage);
-            clearCatalogue();
-            return false;
-        }
+    if (!m_context.ensureMediaFolder(this, MediaFolderMissingMessage, AppContext::AfterSettings::CheckAgain)) {
+        m_context.prompter.message(this, MediaFolderUnusableMessage);
+        clearCatalogue();
+        return false;
     }
     m_mediaFolder = configured();
 
@@ -168,18 +173,6 @@ bool TFrmShow::FormShow()
 }
 
 bool TFrmShow::prepareMode() { return m_modePreparation ? m_modePreparation() : true; }
-
-void TFrmShow::showSettings()
-{
-    QDialog *settings = m_sharedSettings;
-    if (!settings) {
-        // Made without a parent: a child window would be disabled along with this one.
-        if (!m_ownSettings)
-            m_ownSettings = std::make_unique<TFrmMsgset>(m_context);
-        settings = m_ownSettings.get();
-    }
-    settings->exec();
-}
 
 void TFrmShow::fitToWorkArea()
 {
@@ -408,3 +401,53 @@ void TFrmShow::ShellListView1DblClick(const QModelIndex &index)
         m_context.prompter.message(this, u"无法打开“%1”：系统中没有能打开这种文件的程序"_s.arg(QFileInfo(path).fileName()),
                                    QString(), Prompter::Icon::Warning);
 }
+
+// ---- the ordering part's view --------------------------------------------------------------
+
+OrderingService::ServiceChoice TFrmShow::choice() const
+{
+    OrderingService::ServiceChoice choice;
+    choice.nodePath = nodeTexts();
+    choice.name = serviceName();
+    choice.unitPrice = priceText();
+    choice.quantity = QString::number(quantity());
+    choice.remark = remark();
+    choice.selectedFile = selectedFile();
+    return choice;
+}
+
+void TFrmShow::clearRemark() { m_MemoFile->clear(); }
+void TFrmShow::resetQuantity() { m_edtfilecount->setValue(1); }
+void TFrmShow::setOrderNo(qint64 orderNo) { m_edtorderid->setText(QString::number(orderNo)); }
+QString TFrmShow::runningTotal() const { return m_edtfyzj->text(); }
+void TFrmShow::setRunningTotal(const QString &total) { m_edtfyzj->setText(total); }
+void TFrmShow::setSignedAmount(const QString &amount) { m_edtqdje->setText(amount); }
+QDate TFrmShow::weddingDate() const { return m_dtp1->date(); }
+QTime TFrmShow::ceremonyTime() const { return m_dtpDLSJ->time(); }
+void TFrmShow::setWeddingDate(const QDate &date) { m_dtp1->setDate(date); }
+void TFrmShow::setCeremonyTime(const QTime &time) { m_dtpDLSJ->setTime(time); }
+
+void TFrmShow::showFinishingButtons(const OrderingService::LowerButtons &buttons)
+{
+    m_btntxdd->setVisible(buttons.btntxdd);
+    m_btnyddd->setVisible(buttons.btnyddd);
+    m_btnsxdgl->setVisible(buttons.btnsxdgl);
+}
+
+void TFrmShow::setLinesModel(QAbstractItemModel *lines)
+{
+    Q_ASSERT(!m_dbgrd1->model());
+    m_dbgrd1->setModel(lines);
+    // Every reload may bring other columns or longer names; the grid fits them each time.
+    WindowKit::fitColumnsOnReset(m_dbgrd1);
+}
+
+void TFrmShow::selectLine(int row)
+{
+    if (row < 0 || row >= m_dbgrd1->model()->rowCount())
+        return;
+    m_dbgrd1->selectRow(row);
+    m_dbgrd1->scrollTo(m_dbgrd1->model()->index(row, 0));
+}
+
+void TFrmShow::focusLines() { m_dbgrd1->setFocus(); }

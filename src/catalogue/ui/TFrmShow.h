@@ -1,7 +1,8 @@
 #pragma once
 
+#include "CatalogueView.h"
+
 #include <QDialog>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 struct AppContext;
 class CatalogueOrdering;
 class ListedFileFilter;
+class QAbstractItemModel;
 class QAction;
 class QButtonGroup;
 class QDateEdit;
@@ -37,7 +39,7 @@ class ThumbnailModel;
 // picture or a file fills the selection box (service name, unit price, quantity, remark); the
 // lower part puts the selection into an order. The window is made once and shown many times;
 // every showing checks the media folder and rebuilds the tree.
-class TFrmShow : public QDialog {
+class TFrmShow : public QDialog, public CatalogueView {
     Q_OBJECT
 
 public:
@@ -55,13 +57,10 @@ public:
     // showing and leaves the window disabled.
     void setModePreparation(std::function<bool()> step) { m_modePreparation = std::move(step); }
     // The tree node, in tree order, selected once the window is prepared (0 unless set).
-    void setNodeToPreselect(int treeIndex) { m_nodeToPreselect = treeIndex; }
+    void setNodeToPreselect(int treeIndex) override { m_nodeToPreselect = treeIndex; }
     // The lower part that puts the selection into an order; openers set its request (the
     // catalogue mode and the order context) before showing the window.
     CatalogueOrdering *ordering() const { return m_ordering; }
-    // The settings window shown when the media folder is missing; without one the window makes
-    // its own. Give it the program's shared settings window so its switches stay as set.
-    void setSettingsWindow(QDialog *window) { m_sharedSettings = window; }
 
     // Category tree.
     QStringList nodeTextsInTreeOrder() const;
@@ -81,28 +80,26 @@ public:
     QString priceText() const;
     int quantity() const;
     QString remark() const;
-    QString mediaFolder() const { return m_mediaFolder; } // without a trailing separator
+    QString mediaFolder() const override { return m_mediaFolder; } // without a trailing separator
 
-    // The controls the ordering part works with.
-    QTreeView *TreeView1() const { return m_TreeView1; }
-    QLineEdit *EdtFilename() const { return m_EdtFilename; }
-    QLineEdit *EdtFileprice() const { return m_EdtFileprice; }
-    QSpinBox *edtfilecount() const { return m_edtfilecount; }
-    QPlainTextEdit *MemoFile() const { return m_MemoFile; }
-    QGroupBox *grp1() const { return m_grp1; }
-    QTableView *dbgrd1() const { return m_dbgrd1; }
-    QPushButton *BtnOrder() const { return m_BtnOrder; }
-    QPushButton *btnsc() const { return m_btnsc; }
-    QPushButton *btntxdd() const { return m_btntxdd; }
-    QPushButton *btnyddd() const { return m_btnyddd; }
-    QPushButton *btnsxdgl() const { return m_btnsxdgl; }
-    QPushButton *btn1() const { return m_btn1; }
-    QAction *N1() const { return m_N1; }
-    QLineEdit *edtorderid() const { return m_edtorderid; }
-    QLineEdit *edtfyzj() const { return m_edtfyzj; }
-    QLineEdit *edtqdje() const { return m_edtqdje; }
-    QDateEdit *dtp1() const { return m_dtp1; }
-    QTimeEdit *dtpDLSJ() const { return m_dtpDLSJ; }
+    // What the ordering part reads and sets (CatalogueView).
+    QWidget *viewWidget() override { return this; }
+    void closeView() override { close(); }
+    OrderingService::ServiceChoice choice() const override;
+    void clearRemark() override;
+    void resetQuantity() override;
+    void setOrderNo(qint64 orderNo) override;
+    QString runningTotal() const override;
+    void setRunningTotal(const QString &total) override;
+    void setSignedAmount(const QString &amount) override;
+    QDate weddingDate() const override;
+    QTime ceremonyTime() const override;
+    void setWeddingDate(const QDate &date) override;
+    void setCeremonyTime(const QTime &time) override;
+    void showFinishingButtons(const OrderingService::LowerButtons &buttons) override;
+    void setLinesModel(QAbstractItemModel *lines) override;
+    void selectLine(int row) override;
+    void focusLines() override;
 
     // Handlers.
     void TreeView1Click();
@@ -129,7 +126,6 @@ private:
     void setFileListStyle(int style);
     void sharePane(int panes);
     void fitToWorkArea();
-    void showSettings();
     void clearCatalogue();
     void clearCategory();
     void showNote(const QString &note);
@@ -147,8 +143,6 @@ private:
     bool m_revertingState = false;
     std::function<bool()> m_modePreparation;
     CatalogueOrdering *m_ordering = nullptr;
-    QPointer<QDialog> m_sharedSettings;
-    std::unique_ptr<QDialog> m_ownSettings;
 
     std::unique_ptr<QFileIconProvider> m_iconProvider;
     QStandardItemModel *m_tree;

@@ -2,33 +2,19 @@
 
 // The catalogue window's controls and their layout; the behaviour lives in TFrmShow.cpp.
 
-#include "CatalogueOrdering.h"
 #include "ThumbnailDelegate.h"
-#include "admin/ui/TFrmMsgset.h"
-#include "app/AppConfig.h"
-#include "app/RunState.h"
-#include "catalogue/CatalogueLog.h"
 #include "catalogue/CategoryFolder.h"
-#include "catalogue/CategoryTree.h"
 #include "catalogue/ListedFileFilter.h"
-#include "catalogue/PriceTag.h"
-#include "catalogue/ThumbnailLoader.h"
 #include "catalogue/ThumbnailModel.h"
 #include "data/ui/KeyFilter.h"
-#include "widgets/AppContext.h"
-#include "widgets/Desktop.h"
-#include "widgets/Prompter.h"
+#include "widgets/WindowKit.h"
 #include <QAction>
-#include <QApplication>
 #include <QButtonGroup>
 #include <QDateEdit>
-#include <QDir>
-#include <QFileIconProvider>
-#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -36,15 +22,11 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QShowEvent>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStandardItemModel>
-#include <QStyle>
 #include <QTableView>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -147,16 +129,14 @@ void TFrmShow::buildControls()
     layout->addWidget(lower);
     layout->addWidget(m_lblStatus);
 
-    // The order context of the ordering part: never shown, read and set through the accessors.
+    // The order context of the ordering part: never shown, read and set through the view.
     m_edtorderid = new QLineEdit(this);
     m_edtorderid->setObjectName(u"edtorderid"_s);
     m_edtfyzj = new QLineEdit(u"0.00"_s, this);
     m_edtfyzj->setObjectName(u"edtfyzj"_s);
     m_edtqdje = new QLineEdit(this);
     m_edtqdje->setObjectName(u"edtqdje"_s);
-    m_dtp1 = new QDateEdit(this);
-    m_dtp1->setObjectName(u"dtp1"_s);
-    m_dtp1->setDisplayFormat(u"yyyy-MM-dd"_s);
+    m_dtp1 = WindowKit::makeDateEdit(u"dtp1"_s, this);
     m_dtpDLSJ = new QTimeEdit(this);
     m_dtpDLSJ->setObjectName(u"dtpDLSJ"_s);
     m_dtpDLSJ->setDisplayFormat(u"HH:mm"_s);
@@ -378,23 +358,12 @@ QWidget *TFrmShow::buildLowerPart()
 
     m_grp1 = new QGroupBox(u"预订的服务"_s, lower);
     m_grp1->setObjectName(u"grp1"_s);
-    m_dbgrd1 = new QTableView(m_grp1);
-    m_dbgrd1->setObjectName(u"dbgrd1"_s);
-    m_dbgrd1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_dbgrd1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_dbgrd1->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_dbgrd1->verticalHeader()->setVisible(false);
-    m_dbgrd1->verticalHeader()->setDefaultSectionSize(m_dbgrd1->fontMetrics().height() + 8);
-    m_dbgrd1->horizontalHeader()->setStretchLastSection(true);
+    m_dbgrd1 = WindowKit::makeGrid(u"dbgrd1"_s, m_grp1);
     auto *gridLayout = new QVBoxLayout(m_grp1);
     gridLayout->addWidget(m_dbgrd1);
 
     const auto makeButton = [lower](const QString &name, const QString &caption) {
-        auto *button = new QPushButton(caption, lower);
-        button->setObjectName(name);
-        // Enter in the selection box must never write an order line by accident.
-        button->setAutoDefault(false);
-        button->setDefault(false);
+        QPushButton *button = WindowKit::makeButton(name, caption, lower);
         button->setMinimumHeight(32);
         return button;
     };

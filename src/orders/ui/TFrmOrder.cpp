@@ -2,56 +2,41 @@
 
 #include "app/Clock.h"
 #include "app/RunState.h"
-#include "app/ui/TFrmConDB.h"
 #include "catalogue/OrderingService.h"
 #include "data/Number.h"
-#include "data/Query.h"
 #include "data/SharedDataset.h"
 #include "data/TDataModule1.h"
-#include "data/ui/ExportGridToExcel.h"
 #include "data/ui/KeyFilter.h"
 #include "data/ui/RowPainter.h"
 #include "widgets/AppContext.h"
+#include "widgets/ColumnLayoutStore.h"
 #include "widgets/Prompter.h"
+#include "widgets/WindowKit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcOrderWindow, "zuva.orders.entry.window")
-
 const QString RequiredMark = u"<span style=\"color:#c0392b\">*</span>"_s;
 const QStringList ArrivalWays{u"网络搜索"_s, u"报纸广告"_s, u"电视广告"_s, u"灯箱广告"_s,
                               u"朋友介绍"_s, u"路过"_s,     u"其他"_s};
-// A grid column is never made wider than this by the default layout.
-constexpr int MaxDefaultColumnWidth = 220;
-constexpr int ColumnPadding = 16;
 
 QLabel *caption(const QString &text, QWidget *buddy, QWidget *parent, bool required = false)
 {
@@ -65,7 +50,10 @@ QLabel *caption(const QString &text, QWidget *buddy, QWidget *parent, bool requi
 
 const QString TFrmOrder::Caption = u"定单信息录入"_s;
 
-QString TFrmOrder::layoutFile(const QString &appFolder) { return appFolder + u"dbgridwidth/frmordertx.txt"_s; }
+QString TFrmOrder::layoutFile(const QString &appFolder)
+{
+    return ColumnLayoutStore::fileFor(appFolder, u"frmordertx.txt"_s);
+}
 
 TFrmOrder::TFrmOrder(AppContext &context, QWidget *mainWindow)
     : QWidget(mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint), m_context(context)
@@ -87,14 +75,7 @@ void TFrmOrder::buildControls()
             edit->setMaxLength(maxLength);
         return edit;
     };
-    auto button = [this](const QString &name, const QString &text) {
-        auto *pushButton = new QPushButton(text, this);
-        pushButton->setObjectName(name);
-        // Enter in a field moves on; it never presses a button by accident.
-        pushButton->setAutoDefault(false);
-        pushButton->setDefault(false);
-        return pushButton;
-    };
+    auto button = [this](const QString &name, const QString &text) { return WindowKit::makeButton(name, text, this); };
     auto readOnly = [](QLineEdit *edit) {
         edit->setReadOnly(true);
         edit->setFocusPolicy(Qt::NoFocus);
@@ -106,10 +87,7 @@ void TFrmOrder::buildControls()
     m_EdtXN = line(u"EdtXN"_s);
     m_EdtXLDH = line(u"EdtXLDH"_s, OrderEntryService::PhoneMaxLength);
     m_EdtXNDH = line(u"EdtXNDH"_s, OrderEntryService::PhoneMaxLength);
-    m_dtpHLRQ = new QDateEdit(this);
-    m_dtpHLRQ->setObjectName(u"dtpHLRQ"_s);
-    m_dtpHLRQ->setDisplayFormat(u"yyyy-MM-dd"_s);
-    m_dtpHLRQ->setCalendarPopup(true);
+    m_dtpHLRQ = WindowKit::makeDateEdit(u"dtpHLRQ"_s, this);
     m_dtpDLSJ = new QTimeEdit(this);
     m_dtpDLSJ->setObjectName(u"dtpDLSJ"_s);
     m_dtpDLSJ->setDisplayFormat(u"HH:mm"_s);
@@ -159,19 +137,10 @@ void TFrmOrder::buildControls()
     customer->setColumnStretch(3, 1);
 
     // The lines the catalogue wrote.
-    m_dbgrd1 = new QTableView(this);
-    m_dbgrd1->setObjectName(u"dbgrd1"_s);
+    m_dbgrd1 = WindowKit::makeGrid(u"dbgrd1"_s, this);
     m_dbgrd1->setModel(m_context.db.dataset(OrderingService::linesDatasetName()));
-    m_dbgrd1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_dbgrd1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_dbgrd1->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_dbgrd1->verticalHeader()->setVisible(false);
-    m_dbgrd1->verticalHeader()->setDefaultSectionSize(m_dbgrd1->fontMetrics().height() + 8);
-    m_dbgrd1->horizontalHeader()->setSectionsMovable(true);
-    m_dbgrd1->horizontalHeader()->setHighlightSections(false);
-    m_dbgrd1->horizontalHeader()->setStretchLastSection(true);
-    m_dbgrd1->horizontalHeader()->viewport()->installEventFilter(this);
     m_dbgrd1->setMinimumHeight(150);
+    m_layoutStore = new ColumnLayoutStore(m_dbgrd1, layoutFile(m_context.state.appFolder));
     RowPainter::install(m_dbgrd1, RowPainter::Style::Alternating);
 
     m_btn1 = button(u"btn1"_s, u"增加服务"_s);
@@ -198,10 +167,7 @@ void TFrmOrder::buildControls()
     m_edtFYZJ->setText(u"0"_s);
     m_edtQDJE = line(u"edtQDJE"_s);
     m_edtQDJE->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_edtYFJE = new QSpinBox(this);
-    m_edtYFJE->setObjectName(u"edtYFJE"_s);
-    m_edtYFJE->setRange(0, 999999);
-    m_edtYFJE->setSingleStep(100);
+    m_edtYFJE = WindowKit::makeAmountBox(u"edtYFJE"_s, this);
     m_edtYFJE->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_edtWFJE = line(u"edtWFJE"_s);
     readOnly(m_edtWFJE);
@@ -229,18 +195,12 @@ void TFrmOrder::buildControls()
     auto *hidden = new QWidget(this);
     hidden->setObjectName(u"pnlHidden"_s);
     hidden->setVisible(false);
-    m_dtpYD = new QDateEdit(hidden);
-    m_dtpYD->setObjectName(u"dtpYD"_s);
-    m_dtpYD->setDisplayFormat(u"yyyy-MM-dd"_s);
+    m_dtpYD = WindowKit::makeDateEdit(u"dtpYD"_s, hidden);
     m_edtWTR = new QLineEdit(hidden);
     m_edtWTR->setObjectName(u"edtWTR"_s);
     m_edtWTDH = new QLineEdit(hidden);
     m_edtWTDH->setObjectName(u"edtWTDH"_s);
-    m_edtZKL = new QSpinBox(hidden);
-    m_edtZKL->setObjectName(u"edtZKL"_s);
-    m_edtZKL->setRange(1, 100);
-    m_edtZKL->setSingleStep(5);
-    m_edtZKL->setValue(100);
+    m_edtZKL = WindowKit::makeDiscountBox(u"edtZKL"_s, hidden);
     m_edtSQR = new QLineEdit(hidden);
     m_edtSQR->setObjectName(u"edtSQR"_s);
     m_edtxcfy = new QLineEdit(u"0"_s, hidden);
@@ -283,14 +243,12 @@ void TFrmOrder::buildControls()
     layout->addWidget(grpAmounts);
     layout->addLayout(finishing);
 
-    // Keys: Enter moves on in the one-line fields; the amounts take digits and "." only.
+    // Keys: Enter moves on in the one-line fields; the signed amount takes digits and "." only.
     for (QWidget *field : std::initializer_list<QWidget *>{m_EdtXL, m_EdtXN, m_EdtXLDH, m_EdtXNDH, m_dtpHLRQ, m_dtpDLSJ,
                                                            m_edtJDMC, m_edtDLWZ, m_edtXFDZ, m_edtNJDZ, m_edtJD,
                                                            m_edtJDDH, m_cbbLDFS})
         KeyFilter::install(field, KeyFilter::Kind::EnterMovesOn);
     KeyFilter::install(m_edtQDJE, KeyFilter::Kind::Decimal);
-    KeyFilter::install(m_edtYFJE, KeyFilter::Kind::Decimal);
-    KeyFilter::install(m_edtZKL, KeyFilter::Kind::WholeNumber);
 
     const QList<QWidget *> order{m_EdtXL,  m_EdtXN,  m_EdtXLDH, m_EdtXNDH, m_dtpHLRQ, m_dtpDLSJ, m_edtJDMC,
                                  m_edtDLWZ, m_edtXFDZ, m_edtNJDZ, m_edtJD,   m_edtJDDH, m_cbbLDFS, m_mmo1,
@@ -305,13 +263,11 @@ void TFrmOrder::buildControls()
     connect(m_edtQDJE, &QLineEdit::editingFinished, this, &TFrmOrder::edtQDJEExit);
     connect(m_dbgrd1, &QTableView::clicked, this, &TFrmOrder::dbgrd1CellClick);
     connect(m_dbgrd1, &QTableView::doubleClicked, this, &TFrmOrder::dbgrd1DblClick);
-    // Moving through the lines with the keyboard points at a line as a click does.
-    connect(m_dbgrd1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) { dbgrd1CellClick(current); });
-    connect(m_dbgrd1->model(), &QAbstractItemModel::modelReset, this, &TFrmOrder::applyLayout);
+    WindowKit::clickOnKeyboardSelection(m_dbgrd1, [this](const QModelIndex &row) { dbgrd1CellClick(row); });
     connect(m_btnsc, &QPushButton::clicked, this, &TFrmOrder::btnscClick);
     connect(m_btn1, &QPushButton::clicked, this, &TFrmOrder::btn1Click);
-    connect(m_btn2, &QPushButton::clicked, this, &TFrmOrder::btn2Click);
+    WindowKit::exportOnClick(m_btn2, m_context, m_dbgrd1, u"预定服务"_s,
+                             [this]() -> QString { return u"定单号"_s + m_edtDDBH->text() + u"-服务明细"_s; });
     connect(m_btnyddd, &QPushButton::clicked, this, &TFrmOrder::btnydddClick);
     connect(m_btnqrdd, &QPushButton::clicked, this, &TFrmOrder::btnqrddClick);
     connect(m_btn3, &QPushButton::clicked, this, &TFrmOrder::btn3Click);
@@ -388,7 +344,7 @@ void TFrmOrder::setForm(const OrderForm &form)
 
 bool TFrmOrder::connectionCheck()
 {
-    if (checkConnectionOrAsk(m_context, this))
+    if (m_context.ensureConnection(this))
         return true;
     service().reloadLines(orderNo());
     return false;
@@ -429,7 +385,7 @@ void TFrmOrder::FormShow()
     m_edtQDJE->clear();
     m_edtWFJE->clear();
     recomputeSignedAndUnpaid();
-    loadLayout();
+    m_layoutStore->load();
     m_EdtXL->setFocus();
 }
 
@@ -490,20 +446,10 @@ void TFrmOrder::dbgrd1CellClick(const QModelIndex &index)
     if (!lines)
         return;
     const int row = index.row();
-    const QVariant lineNo = lines->value(row, u"编号"_s);
-    if (lineNo.isNull())
+    if (lines->value(row, u"编号"_s).isNull())
         return;
-    m_currentLine.lineNo = Query::textOf(lineNo).trimmed().toInt();
-    m_currentLine.name = Query::textOf(lines->value(row, u"名称"_s));
-    m_currentLine.category = Query::textOf(lines->value(row, u"服务分类"_s));
-    m_currentLine.detail = Query::textOf(lines->value(row, u"详细分类"_s));
+    m_currentLine = WindowKit::lineKeyAt(lines, row);
     m_currentRow = row;
-}
-
-void TFrmOrder::openCatalogue(const CatalogueRequest &request)
-{
-    if (m_openCatalogue)
-        m_openCatalogue(request);
 }
 
 void TFrmOrder::btn1Click()
@@ -515,7 +461,7 @@ void TFrmOrder::btn1Click()
     request.weddingDate = m_dtpHLRQ->date();
     request.ceremonyTime = m_dtpDLSJ->time();
     const QString totalBefore = m_edtFYZJ->text();
-    openCatalogue(request);
+    m_context.openCatalogue(request);
     // Services added and the catalogue closed without "填写定单信息" would otherwise leave a
     // signed amount that misses them.
     if (m_edtFYZJ->text() != totalBefore)
@@ -534,15 +480,13 @@ void TFrmOrder::dbgrd1DblClick(const QModelIndex &index)
     request.mode = CatalogueMode::ReplaceOrderEntryLine;
     request.orderNo = orderNo();
     request.runningTotal = m_edtFYZJ->text();
-    request.replacedLine.category = Query::textOf(lines->value(index.row(), u"服务分类"_s));
-    request.replacedLine.detail = Query::textOf(lines->value(index.row(), u"详细分类"_s));
-    request.replacedLine.name = Query::textOf(lines->value(index.row(), u"名称"_s));
+    request.replacedLine = WindowKit::lineKeyAt(lines, index.row());
     request.replacedLine.lineNo = m_currentLine.lineNo;
     if (m_catalogueNodes)
         request.preselectNode = preselectNodeIndex(m_catalogueNodes(), request.replacedLine.category);
     request.weddingDate = m_dtpHLRQ->date();
     request.ceremonyTime = m_dtpDLSJ->time();
-    openCatalogue(request);
+    m_context.openCatalogue(request);
     recomputeSignedAndUnpaid();
 }
 
@@ -566,11 +510,6 @@ void TFrmOrder::btnscClick()
         }
         m_dbgrd1->setFocus();
     }
-}
-
-void TFrmOrder::btn2Click()
-{
-    ExportGridToExcel(m_context, m_dbgrd1, u"预定服务"_s, u"定单号"_s + m_edtDDBH->text() + u"-服务明细"_s);
 }
 
 void TFrmOrder::save(OrderEntryService::SaveKind kind)
@@ -606,72 +545,6 @@ void TFrmOrder::btn3Click()
 
 void TFrmOrder::closeEvent(QCloseEvent *event)
 {
-    writeLayout();
+    m_layoutStore->save();
     QWidget::closeEvent(event);
-}
-
-bool TFrmOrder::eventFilter(QObject *watched, QEvent *event)
-{
-    // A column dragged to a new width or place: the header takes the change when the button is
-    // released, after this filter, so the layout is read once the event has been handled.
-    if (watched == m_dbgrd1->horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonRelease)
-        QTimer::singleShot(0, this, &TFrmOrder::rememberLayout);
-    return QWidget::eventFilter(watched, event);
-}
-
-void TFrmOrder::loadLayout()
-{
-    // Without a saved layout (or with one that cannot be read) the default columns stay.
-    QFile file(layoutFile(m_context.state.appFolder));
-    if (file.open(QIODevice::ReadOnly)) {
-        m_layout = file.readAll();
-        m_layoutDirty = false;
-    }
-    applyLayout();
-}
-
-void TFrmOrder::applyLayout()
-{
-    QHeaderView *header = m_dbgrd1->horizontalHeader();
-    if (header->count() == 0)
-        return;
-    m_applyingLayout = true;
-    // A layout saved for another set of columns does not fit; the default columns stay then.
-    const bool restored = !m_layout.isEmpty() && header->restoreState(m_layout);
-    if (!restored) {
-        // Each column as wide as its title and values with some air; the last one (备注) takes
-        // the rest of the grid.
-        for (int column = 0; column + 1 < header->count(); ++column) {
-            m_dbgrd1->resizeColumnToContents(column);
-            header->resizeSection(column, std::min(header->sectionSize(column) + ColumnPadding, MaxDefaultColumnWidth));
-        }
-    }
-    m_applyingLayout = false;
-}
-
-void TFrmOrder::rememberLayout()
-{
-    QHeaderView *header = m_dbgrd1->horizontalHeader();
-    if (m_applyingLayout || header->count() == 0)
-        return;
-    const QByteArray state = header->saveState();
-    if (state == m_layout)
-        return;
-    m_layout = state;
-    m_layoutDirty = true;
-    writeLayout();
-}
-
-void TFrmOrder::writeLayout()
-{
-    if (!m_layoutDirty || m_layout.isEmpty())
-        return;
-    const QString path = layoutFile(m_context.state.appFolder);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_layout) != m_layout.size() || !file.commit()) {
-        qCWarning(lcOrderWindow).noquote() << "cannot save the grid layout to" << path << file.errorString();
-        return;
-    }
-    m_layoutDirty = false;
 }

@@ -3,13 +3,12 @@
 #include "catalogue/CatalogueRequest.h"
 #include "orders/OrderEntry.h"
 
-#include <QByteArray>
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 struct AppContext;
+class ColumnLayoutStore;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -32,10 +31,7 @@ public:
     TFrmOrder(AppContext &context, QWidget *mainWindow);
     ~TFrmOrder() override;
 
-    // How this window opens the catalogue: shows it modally for `request` and returns once it is
-    // closed. "增加服务" and a double-click on a line do nothing until one is set.
-    using CatalogueOpener = std::function<void(const CatalogueRequest &request)>;
-    void setCatalogueOpener(CatalogueOpener opener) { m_openCatalogue = std::move(opener); }
+    // "增加服务" and a double-click on a line open the catalogue modally through the context.
     // The catalogue tree's node texts in tree order, to preselect the category of a line being
     // changed; without it the first node is preselected.
     void setCatalogueNodes(std::function<QStringList()> nodes) { m_catalogueNodes = std::move(nodes); }
@@ -65,7 +61,6 @@ public:
     void dbgrd1DblClick(const QModelIndex &index);
     void btnscClick();
     void btn1Click();
-    void btn2Click();
     void btnydddClick();
     void btnqrddClick();
     void btn3Click();
@@ -77,7 +72,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
@@ -85,25 +79,17 @@ private:
     void save(OrderEntryService::SaveKind kind);
     void recomputeSignedAndUnpaid();
     void recomputeUnpaid();
-    void openCatalogue(const CatalogueRequest &request);
     void takeOrderNo(qint64 orderNo);
     OrderEntryService service() const;
     qint64 orderNo() const;
     void setAmount(QLineEdit *box, const std::optional<QString> &text);
-    void loadLayout();
-    void applyLayout();
-    void rememberLayout();
-    void writeLayout();
 
     AppContext &m_context;
-    CatalogueOpener m_openCatalogue;
     std::function<QStringList()> m_catalogueNodes;
     qint64 m_newOrderNo = 0;
     OrderLineKey m_currentLine;
     int m_currentRow = -1;
-    QByteArray m_layout;       // the grid's column layout as last loaded or changed by the user
-    bool m_layoutDirty = false; // changed since it was written
-    bool m_applyingLayout = false;
+    ColumnLayoutStore *m_layoutStore = nullptr; // the lines grid's column layout
 
     QLineEdit *m_EdtXL = nullptr;
     QLineEdit *m_EdtXN = nullptr;

@@ -1,31 +1,25 @@
 #include "TFrmYudingOrder.h"
 
-#include "admin/ui/TFrmMsgset.h"
 #include "app/AppConfig.h"
 #include "app/Clock.h"
 #include "app/Rights.h"
 #include "app/RunState.h"
-#include "app/ui/TFrmConDB.h"
 #include "catalogue/CategoryTree.h"
 #include "catalogue/HostScheduleCheck.h"
 #include "data/Number.h"
 #include "data/Query.h"
 #include "data/SharedDataset.h"
-#include "data/ui/ExportGridToExcel.h"
 #include "data/ui/KeyFilter.h"
 #include "data/ui/RowPainter.h"
 #include "widgets/AppContext.h"
 #include "widgets/Prompter.h"
+#include "widgets/SearchPanel.h"
+#include "widgets/WindowKit.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFileInfo>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,39 +42,6 @@ namespace {
 
 const QString DeleteQuestion = u"确认要执行删除预定定单操作么？"_s;
 const QString CatalogueFailed = u"处理数据错误"_s;
-
-QTableView *makeGrid(const QString &name, QWidget *parent)
-{
-    auto *grid = new QTableView(parent);
-    grid->setObjectName(name);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->verticalHeader()->hide();
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->horizontalHeader()->setHighlightSections(false);
-    return grid;
-}
-
-QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    // Enter in a field never presses a button by accident.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
-
-QLabel *boldLabel(const QString &caption, QWidget *parent)
-{
-    auto *label = new QLabel(caption, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
 
 void flatten(const QList<CategoryTree::Node> &nodes, QStringList &texts)
 {
@@ -108,78 +69,29 @@ TFrmYudingOrder::~TFrmYudingOrder() = default;
 void TFrmYudingOrder::buildControls()
 {
     // Search criteria.
-    auto *grpSearch = new QGroupBox(u"查询条件"_s, this);
-    grpSearch->setObjectName(u"grpsearch"_s);
-    m_criteria = new QButtonGroup(this);
-    auto radio = [&](const QString &name, const QString &caption) {
-        auto *button = new QRadioButton(caption, grpSearch);
-        button->setObjectName(name);
-        m_criteria->addButton(button);
-        return button;
-    };
-    m_rbddh = radio(u"rbddh"_s, u"定单号"_s);
-    m_rbxlxm = radio(u"rbxlxm"_s, u"新郎姓名"_s);
-    m_rbxnxm = radio(u"rbxnxm"_s, u"新娘姓名"_s);
-    m_rbhlsj = radio(u"rbhlsj"_s, u"婚礼日期"_s);
-    m_rballorder = radio(u"rballorder"_s, u"全部预定单"_s);
-    m_rbshopid = radio(u"rbshopid"_s, u"本店预定单"_s);
+    auto *search = new SearchPanel(u"grpsearch"_s, u"查询条件"_s, this);
+    m_rbddh = search->addCriterion(u"rbddh"_s, u"定单号"_s, 0, 0);
+    m_edtddh = search->addNumber(u"edtddh"_s, 1, 32767, 0, 1);
+    m_rbxlxm = search->addCriterion(u"rbxlxm"_s, u"新郎姓名"_s, 0, 2);
+    m_edtxlxm = search->addText(m_rbxlxm, u"edtxlxm"_s, 0, 3);
+    m_rbxnxm = search->addCriterion(u"rbxnxm"_s, u"新娘姓名"_s, 0, 4);
+    m_edtxnxm = search->addText(m_rbxnxm, u"edtxnxm"_s, 0, 5);
+    m_rbhlsj = search->addCriterion(u"rbhlsj"_s, u"婚礼日期"_s, 1, 0);
+    const SearchPanel::DateRange weddingDates = search->addDateRange(u"dtphlrqf"_s, u"dtphlrqt"_s, 1, 1, 3);
+    m_dtphlrqf = weddingDates.from;
+    m_dtphlrqt = weddingDates.to;
+    m_rballorder = search->addCriterion(u"rballorder"_s, u"全部预定单"_s, 1, 4, 2);
+    m_rbshopid = search->addCriterion(u"rbshopid"_s, u"本店预定单"_s, 1, 6);
     m_rbshopid->hide();
-
-    m_edtddh = new QSpinBox(grpSearch);
-    m_edtddh->setObjectName(u"edtddh"_s);
-    m_edtddh->setRange(1, 32767);
-    m_edtddh->setValue(1);
-    m_edtxlxm = new QLineEdit(grpSearch);
-    m_edtxlxm->setObjectName(u"edtxlxm"_s);
-    m_edtxnxm = new QLineEdit(grpSearch);
-    m_edtxnxm->setObjectName(u"edtxnxm"_s);
-    auto dateEdit = [](const QString &name, QWidget *owner) {
-        auto *edit = new QDateEdit(owner);
-        edit->setObjectName(name);
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(u"yyyy-MM-dd"_s);
-        return edit;
-    };
-    m_dtphlrqf = dateEdit(u"dtphlrqf"_s, grpSearch);
-    m_dtphlrqt = dateEdit(u"dtphlrqt"_s, grpSearch);
-    m_btnselect = makeButton(u"btnselect"_s, u"查询"_s, grpSearch);
-
-    // Typing into a criterion's field chooses that criterion; Enter there runs the search.
-    connect(m_edtxlxm, &QLineEdit::textEdited, m_rbxlxm, [this] { m_rbxlxm->setChecked(true); });
-    connect(m_edtxnxm, &QLineEdit::textEdited, m_rbxnxm, [this] { m_rbxnxm->setChecked(true); });
-    for (QWidget *field : std::initializer_list<QWidget *>{m_edtddh, m_edtxlxm, m_edtxnxm, m_dtphlrqf, m_dtphlrqt})
-        KeyFilter::install(field, KeyFilter::Kind::EnterMovesOn, [this] { btnselectClick(); });
-
-    m_edtddh->setFixedWidth(100);
-    for (QWidget *field : std::initializer_list<QWidget *>{m_edtxlxm, m_edtxnxm, m_dtphlrqf, m_dtphlrqt})
-        field->setFixedWidth(160);
-    auto *searchLayout = new QGridLayout(grpSearch);
-    searchLayout->addWidget(m_rbddh, 0, 0);
-    searchLayout->addWidget(m_edtddh, 0, 1);
-    searchLayout->addWidget(m_rbxlxm, 0, 2);
-    searchLayout->addWidget(m_edtxlxm, 0, 3);
-    searchLayout->addWidget(m_rbxnxm, 0, 4);
-    searchLayout->addWidget(m_edtxnxm, 0, 5);
-    searchLayout->addWidget(m_rbhlsj, 1, 0);
-    auto *dates = new QHBoxLayout;
-    dates->addWidget(m_dtphlrqf);
-    auto *to = new QLabel(u">"_s, grpSearch);
-    to->setObjectName(u"lblto"_s);
-    dates->addWidget(to);
-    dates->addWidget(m_dtphlrqt);
-    dates->addStretch();
-    searchLayout->addLayout(dates, 1, 1, 1, 3);
-    searchLayout->addWidget(m_rballorder, 1, 4, 1, 2);
-    searchLayout->addWidget(m_btnselect, 1, 7);
-    searchLayout->setColumnStretch(6, 1);
+    m_btnselect = search->addSearchButton(u"btnselect"_s, u"查询"_s, 1, 7);
 
     // Orders found.
     auto *grpOrders = new QGroupBox(u"定单信息"_s, this);
     grpOrders->setObjectName(u"grpddxx"_s);
-    m_dbgrd1 = makeGrid(u"dbgrd1"_s, grpOrders);
+    m_dbgrd1 = WindowKit::makeGrid(u"dbgrd1"_s, grpOrders);
     m_dbgrd1->setToolTip(u"双击打开定单"_s);
-    m_btn5 = makeButton(u"btn5"_s, u"删除定单"_s, grpOrders);
-    m_btn3 = makeButton(u"btn3"_s, u"另存为"_s, grpOrders);
+    m_btn5 = WindowKit::makeButton(u"btn5"_s, u"删除定单"_s, grpOrders);
+    m_btn3 = WindowKit::makeButton(u"btn3"_s, u"另存为"_s, grpOrders);
     auto *ordersButtons = new QVBoxLayout;
     ordersButtons->addWidget(m_btn5);
     ordersButtons->addWidget(m_btn3);
@@ -191,12 +103,12 @@ void TFrmYudingOrder::buildControls()
     // Lines of the open order.
     auto *grpLines = new QGroupBox(u"服务明细"_s, this);
     grpLines->setObjectName(u"grpfwmx"_s);
-    m_dbgrd2 = makeGrid(u"dbgrd2"_s, grpLines);
+    m_dbgrd2 = WindowKit::makeGrid(u"dbgrd2"_s, grpLines);
     m_dbgrd2->setToolTip(u"双击更换该项服务"_s);
     RowPainter::install(m_dbgrd2, RowPainter::Style::Alternating);
-    m_btnsc = makeButton(u"btnsc"_s, u"取消服务"_s, grpLines);
-    m_btn2 = makeButton(u"btn2"_s, u"增加服务"_s, grpLines);
-    m_btn9 = makeButton(u"btn9"_s, u"另存为"_s, grpLines);
+    m_btnsc = WindowKit::makeButton(u"btnsc"_s, u"取消服务"_s, grpLines);
+    m_btn2 = WindowKit::makeButton(u"btn2"_s, u"增加服务"_s, grpLines);
+    m_btn9 = WindowKit::makeButton(u"btn9"_s, u"另存为"_s, grpLines);
     auto *linesButtons = new QVBoxLayout;
     linesButtons->addWidget(m_btnsc);
     linesButtons->addWidget(m_btn2);
@@ -213,11 +125,7 @@ void TFrmYudingOrder::buildControls()
     m_edtQDJE = new QLineEdit(u"0"_s, this);
     m_edtQDJE->setObjectName(u"edtQDJE"_s);
     KeyFilter::install(m_edtQDJE, KeyFilter::Kind::Decimal);
-    m_edtYFJE = new QSpinBox(this);
-    m_edtYFJE->setObjectName(u"edtYFJE"_s);
-    m_edtYFJE->setRange(0, 999999);
-    m_edtYFJE->setSingleStep(100);
-    KeyFilter::install(m_edtYFJE, KeyFilter::Kind::Decimal);
+    m_edtYFJE = WindowKit::makeAmountBox(u"edtYFJE"_s, this);
     m_edtWFJE = new QLineEdit(u"0"_s, this);
     m_edtWFJE->setObjectName(u"edtWFJE"_s);
     m_edtWFJE->setReadOnly(true);
@@ -225,8 +133,8 @@ void TFrmYudingOrder::buildControls()
         amount->setMinimumWidth(110);
         amount->setMaximumWidth(160);
     }
-    m_btnok = makeButton(u"btnok"_s, u"提交生效定单"_s, this);
-    m_btn4 = makeButton(u"btn4"_s, u"关闭"_s, this);
+    m_btnok = WindowKit::makeButton(u"btnok"_s, u"提交生效定单"_s, this);
+    m_btn4 = WindowKit::makeButton(u"btn4"_s, u"关闭"_s, this);
 
     auto *amounts = new QHBoxLayout;
     auto addAmount = [&](QLabel *label, QWidget *field) {
@@ -236,15 +144,15 @@ void TFrmYudingOrder::buildControls()
         amounts->addSpacing(12);
     };
     addAmount(new QLabel(u"费用总计"_s, this), m_edtFYZJ);
-    addAmount(boldLabel(u"签单金额"_s, this), m_edtQDJE);
-    addAmount(boldLabel(u"定金"_s, this), m_edtYFJE);
+    addAmount(WindowKit::makeBoldLabel(u"签单金额"_s, this), m_edtQDJE);
+    addAmount(WindowKit::makeBoldLabel(u"定金"_s, this), m_edtYFJE);
     addAmount(new QLabel(u"未付金额"_s, this), m_edtWFJE);
     amounts->addStretch();
     amounts->addWidget(m_btnok);
     amounts->addWidget(m_btn4);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(grpSearch);
+    layout->addWidget(search);
     layout->addWidget(grpOrders, 3);
     layout->addWidget(grpLines, 2);
     layout->addLayout(amounts);
@@ -258,12 +166,7 @@ void TFrmYudingOrder::buildControls()
     m_cbbfdbh->setObjectName(u"cbbfdbh"_s);
     m_cbbfdbh->setEditable(true);
     m_cbbfdbh->setEnabled(RoleRules::BranchChoosersEnabled);
-    m_edtZKL = new QSpinBox(this);
-    m_edtZKL->setObjectName(u"edtZKL"_s);
-    m_edtZKL->setRange(1, 100);
-    m_edtZKL->setSingleStep(5);
-    m_edtZKL->setValue(100);
-    KeyFilter::install(m_edtZKL, KeyFilter::Kind::WholeNumber);
+    m_edtZKL = WindowKit::makeDiscountBox(u"edtZKL"_s, this);
     auto hiddenEdit = [this](const QString &name, const QString &text = QString()) {
         auto *edit = new QLineEdit(text, this);
         edit->setObjectName(name);
@@ -274,9 +177,9 @@ void TFrmYudingOrder::buildControls()
     m_edtxl = hiddenEdit(u"edtxl"_s);
     m_edtxn = hiddenEdit(u"edtxn"_s);
     m_edtydddh = hiddenEdit(u"edtydddh"_s);
-    m_dtphlrq = dateEdit(u"dtphlrq"_s, this);
-    m_dtpfkrq = dateEdit(u"dtpfkrq"_s, this);
-    m_dtpqdrq = dateEdit(u"dtpqdrq"_s, this);
+    m_dtphlrq = WindowKit::makeDateEdit(u"dtphlrq"_s, this);
+    m_dtpfkrq = WindowKit::makeDateEdit(u"dtpfkrq"_s, this);
+    m_dtpqdrq = WindowKit::makeDateEdit(u"dtpqdrq"_s, this);
     for (QWidget *hidden :
          std::initializer_list<QWidget *>{m_cbbddzt, m_cbbfdbh, m_edtZKL, m_edtSQR, m_edtxcfy, m_edtxl, m_edtxn,
                                           m_edtydddh, m_dtphlrq, m_dtpfkrq, m_dtpqdrq})
@@ -286,10 +189,11 @@ void TFrmYudingOrder::buildControls()
     ReservationService reservations = service();
     m_dbgrd1->setModel(reservations.ordersDataset());
     m_dbgrd2->setModel(reservations.linesDataset());
-    m_dbgrd1->installEventFilter(this);
     // The datasets are shared: the catalogue reloads the lines too, and the columns follow.
-    for (QTableView *grid : {m_dbgrd1, m_dbgrd2})
-        connect(grid->model(), &QAbstractItemModel::modelReset, grid, [this, grid] { fitColumns(grid); });
+    WindowKit::fitColumnsOnReset(m_dbgrd1);
+    WindowKit::fitColumnsOnReset(m_dbgrd2);
+    WindowKit::openRowOnEnter(m_dbgrd1, [this] { dbgrd1DblClick(); });
+    WindowKit::clickOnKeyboardSelection(m_dbgrd2, [this](const QModelIndex &row) { dbgrd2CellClick(row); });
 
     setTabOrder(m_rbddh, m_edtddh);
     setTabOrder(m_edtddh, m_rbxlxm);
@@ -313,21 +217,16 @@ void TFrmYudingOrder::buildControls()
     setTabOrder(m_edtYFJE, m_btnok);
     setTabOrder(m_btnok, m_btn4);
 
-    connect(m_btnselect, &QPushButton::clicked, this, &TFrmYudingOrder::btnselectClick);
+    connect(search, &SearchPanel::searchRequested, this, &TFrmYudingOrder::btnselectClick);
     connect(m_dbgrd1, &QTableView::doubleClicked, this, &TFrmYudingOrder::dbgrd1DblClick);
     connect(m_dbgrd2, &QTableView::clicked, this, &TFrmYudingOrder::dbgrd2CellClick);
     connect(m_dbgrd2, &QTableView::doubleClicked, this, &TFrmYudingOrder::dbgrd2DblClick);
-    // Moving through the lines with the keyboard selects a line as a click does.
-    connect(m_dbgrd2->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        const QModelIndexList rows = m_dbgrd2->selectionModel()->selectedRows();
-        if (rows.size() == 1)
-            dbgrd2CellClick(rows.first());
-    });
     connect(m_btnsc, &QPushButton::clicked, this, &TFrmYudingOrder::btnscClick);
     connect(m_btn2, &QPushButton::clicked, this, &TFrmYudingOrder::btn2Click);
     connect(m_btn5, &QPushButton::clicked, this, &TFrmYudingOrder::btn5Click);
-    connect(m_btn3, &QPushButton::clicked, this, &TFrmYudingOrder::btn3Click);
-    connect(m_btn9, &QPushButton::clicked, this, &TFrmYudingOrder::btn9Click);
+    WindowKit::exportOnClick(m_btn3, m_context, m_dbgrd1, u"全部预定定单"_s, [] { return u"定单明细"_s; });
+    WindowKit::exportOnClick(m_btn9, m_context, m_dbgrd2, u"预定服务明细"_s,
+                             [this]() -> QString { return u"定单号"_s + m_orderNo + u"-服务明细"_s; });
     connect(m_btnok, &QPushButton::clicked, this, &TFrmYudingOrder::btnokClick);
     connect(m_btn4, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_edtYFJE, &QSpinBox::valueChanged, this, &TFrmYudingOrder::edtYFJEChange);
@@ -350,12 +249,11 @@ void TFrmYudingOrder::showEvent(QShowEvent *event)
 
 void TFrmYudingOrder::FormShow()
 {
-    checkConnectionOrAsk(m_context, this);
+    m_context.ensureConnection(this);
     const QDate today = m_context.clock.today();
     for (QDateEdit *picker : {m_dtphlrqf, m_dtphlrqt, m_dtpqdrq})
         picker->setDate(today);
     m_edtWFJE->setText(m_edtQDJE->text());
-    m_mediaFolder = AppConfig::readMediaFolder(m_context.state.appFolder);
 
     const bool admin = m_context.state.isAdmin;
     m_rballorder->setVisible(admin);
@@ -400,7 +298,7 @@ void TFrmYudingOrder::btnselectClick()
     m_orderNo = u"0"_s;
     m_orderNoValue = 0;
     m_line = {};
-    checkConnectionOrAsk(m_context, this);
+    m_context.ensureConnection(this);
     runSearch();
 }
 
@@ -425,24 +323,12 @@ void TFrmYudingOrder::selectLastOpenedRow()
     m_dbgrd1->scrollTo(m_dbgrd1->model()->index(row, 0));
 }
 
-void TFrmYudingOrder::fitColumns(QTableView *grid)
-{
-    // Every column as wide as its contents (within reason); the last one takes the rest.
-    // The stretched last column never gets narrower than it was when the stretch began.
-    grid->horizontalHeader()->setStretchLastSection(false);
-    for (int column = 0; column < grid->model()->columnCount(); ++column) {
-        grid->resizeColumnToContents(column);
-        grid->setColumnWidth(column, std::min(grid->columnWidth(column) + 12, 260));
-    }
-    grid->horizontalHeader()->setStretchLastSection(true);
-}
-
 void TFrmYudingOrder::dbgrd1DblClick()
 {
     for (QLineEdit *box : {m_edtFYZJ, m_edtxcfy, m_edtQDJE, m_edtWFJE})
         box->setText(u"0"_s);
     m_line = {};
-    checkConnectionOrAsk(m_context, this);
+    m_context.ensureConnection(this);
 
     const QModelIndex current = m_dbgrd1->currentIndex();
     if (!current.isValid())
@@ -487,10 +373,7 @@ void TFrmYudingOrder::dbgrd2CellClick(const QModelIndex &index)
     SharedDataset *lines = service().linesDataset();
     const int row = index.row();
     auto text = [&](const QString &column) { return Query::textOf(lines->value(row, column)); };
-    m_line.key.category = text(u"服务分类"_s);
-    m_line.key.detail = text(u"详细分类"_s);
-    m_line.key.name = text(u"名称"_s);
-    m_line.key.lineNo = text(u"编号"_s).trimmed().toInt();
+    m_line.key = WindowKit::lineKeyAt(lines, row);
     m_line.quantity = text(u"数量"_s);
     m_line.total = parseNumber(text(u"签单总价"_s)).value_or(0.0);
     m_edtydddh->setText(QString::number(m_orderNoValue));
@@ -503,7 +386,7 @@ ReservationService::Boxes TFrmYudingOrder::boxes() const
 
 void TFrmYudingOrder::btnscClick()
 {
-    checkConnectionOrAsk(m_context, this);
+    m_context.ensureConnection(this);
     const Result<ReservationService::CancelOutcome> outcome = service().cancelService(m_orderNoValue, m_line, boxes());
     if (!outcome) {
         m_context.prompter.message(this, outcome.message());
@@ -521,24 +404,7 @@ void TFrmYudingOrder::btnscClick()
 
 bool TFrmYudingOrder::mediaFolderUsable()
 {
-    m_mediaFolder = AppConfig::readMediaFolder(m_context.state.appFolder);
-    if (QFileInfo(m_mediaFolder).isDir() && !AppConfig::IsFolderEmpty(m_mediaFolder))
-        return true;
-    m_context.prompter.message(this, MediaFolderUnusable);
-    QDialog *settings = m_sharedSettings;
-    if (!settings) {
-        if (!m_ownSettings)
-            m_ownSettings = std::make_unique<TFrmMsgset>(m_context, this);
-        settings = m_ownSettings.get();
-    }
-    settings->exec();
-    return false;
-}
-
-void TFrmYudingOrder::openCatalogue(const CatalogueRequest &request)
-{
-    if (m_catalogueOpener)
-        m_catalogueOpener(request);
+    return m_context.ensureMediaFolder(this, MediaFolderUnusable, AppContext::AfterSettings::GiveUp);
 }
 
 void TFrmYudingOrder::btn2Click()
@@ -560,27 +426,24 @@ void TFrmYudingOrder::btn2Click()
         m_context.prompter.message(this, CatalogueFailed);
         return;
     }
-    openCatalogue(request);
+    m_context.openCatalogue(request);
 }
 
 void TFrmYudingOrder::dbgrd2DblClick(const QModelIndex &index)
 {
     if (!index.isValid() || m_orderNoValue <= 0 || !mediaFolderUsable())
         return;
-    SharedDataset *lines = service().linesDataset();
-    auto text = [&](const QString &column) { return Query::textOf(lines->value(index.row(), column)); };
     CatalogueRequest request;
     request.mode = CatalogueMode::ReplaceReservationLine;
     request.orderNo = m_orderNoValue;
-    request.replacedLine =
-        OrderLineKey{text(u"服务分类"_s), text(u"详细分类"_s), text(u"名称"_s), text(u"编号"_s).trimmed().toInt()};
+    request.replacedLine = WindowKit::lineKeyAt(service().linesDataset(), index.row());
     QStringList nodes;
-    flatten(CategoryTree::read(m_mediaFolder), nodes);
+    flatten(CategoryTree::read(AppConfig::readMediaFolder(m_context.state.appFolder)), nodes);
     request.preselectNode = preselectNodeIndex(nodes, request.replacedLine.category, request.preselectNode);
     request.weddingDate = m_dtphlrq->date();
     request.ceremonyTime = readTimeText(m_ceremonyTime);
     request.runningTotal = m_edtFYZJ->text();
-    openCatalogue(request);
+    m_context.openCatalogue(request);
 }
 
 void TFrmYudingOrder::catalogueTotalsChanged(const CatalogueResult &totals)
@@ -599,7 +462,7 @@ void TFrmYudingOrder::btn5Click()
 {
     if (!m_context.prompter.question(this, DeleteQuestion))
         return;
-    checkConnectionOrAsk(m_context, this);
+    m_context.ensureConnection(this);
     ReservationService reservations = service();
     const Status deleted = reservations.deleteReservation(m_orderNoValue);
     if (!deleted) {
@@ -607,13 +470,6 @@ void TFrmYudingOrder::btn5Click()
         return;
     }
     runSearch();
-}
-
-void TFrmYudingOrder::btn3Click() { ExportGridToExcel(m_context, m_dbgrd1, u"全部预定定单"_s, u"定单明细"_s); }
-
-void TFrmYudingOrder::btn9Click()
-{
-    ExportGridToExcel(m_context, m_dbgrd2, u"预定服务明细"_s, u"定单号"_s + m_orderNo + u"-服务明细"_s);
 }
 
 void TFrmYudingOrder::btnokClick()
@@ -630,7 +486,7 @@ void TFrmYudingOrder::btnokClick()
         m_context.prompter.message(this, checked.message());
         return;
     }
-    checkConnectionOrAsk(m_context, this);
+    m_context.ensureConnection(this);
     const Result<ReservationService::ConfirmOutcome> outcome = service().confirm(*checked);
     if (!outcome) {
         m_context.prompter.message(this, outcome.message());
@@ -666,16 +522,3 @@ void TFrmYudingOrder::edtYFJEChange() { recomputeUnpaid(); }
 void TFrmYudingOrder::edtQDJEChange() { recomputeUnpaid(); }
 
 void TFrmYudingOrder::edtQDJEExit() { recomputeUnpaid(); }
-
-bool TFrmYudingOrder::eventFilter(QObject *watched, QEvent *event)
-{
-    // Enter on the orders grid opens the order, as a double-click does.
-    if (watched == m_dbgrd1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            dbgrd1DblClick();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}

@@ -4,13 +4,8 @@
 #include "orders/ReservationService.h"
 
 #include <QDialog>
-#include <QPointer>
-
-#include <functional>
-#include <memory>
 
 struct AppContext;
-class QButtonGroup;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -30,14 +25,7 @@ public:
     explicit TFrmYudingOrder(AppContext &context, QWidget *parent = nullptr);
     ~TFrmYudingOrder() override;
 
-    // Shows the catalogue window modally for a request (增加服务: mode 1; a line double-clicked:
-    // mode 3). Set by whoever owns the catalogue window; without it the two commands do nothing.
-    using CatalogueOpener = std::function<void(const CatalogueRequest &request)>;
-    void setCatalogueOpener(CatalogueOpener opener) { m_catalogueOpener = std::move(opener); }
-    // The settings window shown when the media folder is unusable; without one the window makes
-    // its own. Give it the program's shared settings window so its switches stay as set.
-    void setSettingsWindow(QDialog *window) { m_sharedSettings = window; }
-
+    // 增加服务 (mode 1) and a line double-clicked (mode 3) open the catalogue through the context.
     // What the catalogue reports while it adds services to the open reservation: the order's
     // new totals; the signed and unpaid amounts follow with this window's discount and deposit.
     void catalogueTotalsChanged(const CatalogueResult &totals);
@@ -53,8 +41,6 @@ public:
     void btnscClick();
     void btn2Click();
     void btn5Click();
-    void btn3Click();
-    void btn9Click();
     void btnokClick();
     void edtYFJEChange();
     void edtQDJEChange();
@@ -65,7 +51,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
@@ -77,14 +62,9 @@ private:
     ReservationService::Boxes boxes() const;
     void recomputeUnpaid();
     bool mediaFolderUsable();
-    void openCatalogue(const CatalogueRequest &request);
-    void fitColumns(QTableView *grid);
     void reloadLines(ReservationService::LinesSql which);
 
     AppContext &m_context;
-    CatalogueOpener m_catalogueOpener;
-    QPointer<QDialog> m_sharedSettings;
-    std::unique_ptr<QDialog> m_ownSettings;
 
     // Working state.
     QString m_orderNo = QStringLiteral("0"); // the open order; "0" when none
@@ -93,10 +73,8 @@ private:
     QString m_weddingDateText;
     QString m_ceremonyTime;
     ReservationService::Line m_line;
-    QString m_mediaFolder;
 
     // Search.
-    QButtonGroup *m_criteria = nullptr;
     QRadioButton *m_rbddh = nullptr;
     QSpinBox *m_edtddh = nullptr;
     QRadioButton *m_rbxlxm = nullptr;

@@ -75,7 +75,8 @@ class TestFrmShow : public QObject {
     bool showWindow()
     {
         m_window->show();
-        return QTest::qWaitFor([this] { return m_window->isEnabled() && m_window->TreeView1()->model()->rowCount() > 0; });
+        return QTest::qWaitFor(
+            [this] { return m_window->isEnabled() && child<QTreeView>(u"TreeView1"_s)->model()->rowCount() > 0; });
     }
     QModelIndex node(const QString &path) const
     {
@@ -154,6 +155,8 @@ private Q_SLOTS:
         makePicture(u"布置￥/拱门.jpg"_s);
         makePicture(u".缩略图/x.jpg"_s);
         configureMediaFolder(m_media);
+        // The program's settings window, as the main window shows it.
+        m_ui->plumbing.onSettings = [this](QWidget *) { TFrmMsgset(m_ui->context).exec(); };
         m_window = std::make_unique<TFrmShow>(m_ui->context);
     }
     void cleanup()
@@ -225,8 +228,8 @@ private Q_SLOTS:
         QCOMPARE(m_window->nodeTextsInTreeOrder(),
                  (QStringList{u"A婚车"_s, u"奔驰"_s, u"布置￥"_s, u"灯光￥1200"_s, u"追光"_s, u"花门"_s, u"婚礼摄像"_s,
                               u"视频"_s, u"鲜花￥200"_s, u"主持人"_s, u"张明￥800"_s}));
-        QCOMPARE(m_window->TreeView1()->currentIndex(), node(u"A婚车"_s));
-        QVERIFY(m_window->TreeView1()->hasFocus() || !QApplication::focusWidget());
+        QCOMPARE(child<QTreeView>(u"TreeView1"_s)->currentIndex(), node(u"A婚车"_s));
+        QVERIFY(child<QTreeView>(u"TreeView1"_s)->hasFocus() || !QApplication::focusWidget());
         QCOMPARE(text("EdtFilename"), u"A婚车"_s);
         QCOMPARE(text("EdtFileprice"), u"0"_s);
     }
@@ -422,7 +425,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_ui->prompter.messages, (QStringList{Missing, Unusable}));
         QVERIFY(settingsShown);
         QVERIFY(!m_window->isEnabled());
-        QCOMPARE(m_window->TreeView1()->model()->rowCount(), 0);
+        QCOMPARE(child<QTreeView>(u"TreeView1"_s)->model()->rowCount(), 0);
         QCOMPARE(thumbnails()->model()->rowCount(), 0);
     }
 
@@ -436,7 +439,7 @@ private Q_SLOTS:
         QVERIFY(showWindow());
         QCOMPARE(m_ui->prompter.messages, (QStringList{Missing, u"操作完成！"_s}));
         QCOMPARE(m_window->mediaFolder(), m_media);
-        QCOMPARE(m_window->TreeView1()->currentIndex(), node(u"A婚车"_s));
+        QCOMPARE(child<QTreeView>(u"TreeView1"_s)->currentIndex(), node(u"A婚车"_s));
     }
 
     // The ordering part prepares the window for its mode and chooses the node shown first.
@@ -471,7 +474,7 @@ private Q_SLOTS:
         m_window->show();
         QTRY_COMPARE(prepared, 2);
         QVERIFY(!m_window->isEnabled());
-        QVERIFY(!m_window->TreeView1()->currentIndex().isValid());
+        QVERIFY(!child<QTreeView>(u"TreeView1"_s)->currentIndex().isValid());
     }
 
     void maximiseIsSwallowed()

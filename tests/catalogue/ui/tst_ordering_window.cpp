@@ -143,7 +143,7 @@ private Q_SLOTS:
         QSignalSpy changes(m_window->ordering(), &CatalogueOrdering::linesChanged);
         QSignalSpy handOver(m_window->ordering(), &CatalogueOrdering::orderEntryRequested);
         m_window->show();
-        QTRY_VERIFY(m_window->isEnabled() && m_window->TreeView1()->model()->rowCount() == 3);
+        QTRY_VERIFY(m_window->isEnabled() && child<QTreeView>(u"TreeView1"_s)->model()->rowCount() == 3);
 
         // The new order's number is taken and reserved; only 填写定单信息 finishes a new order.
         QCOMPARE(text(u"edtorderid"_s), u"1"_s);
@@ -248,7 +248,7 @@ private Q_SLOTS:
     {
         m_window->ordering()->setRequest(CatalogueRequest());
         m_window->show();
-        QTRY_VERIFY(m_window->isEnabled() && m_window->TreeView1()->model()->rowCount() == 3);
+        QTRY_VERIFY(m_window->isEnabled() && child<QTreeView>(u"TreeView1"_s)->model()->rowCount() == 3);
         clickNode(u"B鲜花"_s);
         clickThumbnail(0);
         QTRY_COMPARE(child<QLineEdit>(u"EdtFileprice"_s)->text(), u"300"_s);
@@ -266,7 +266,7 @@ private Q_SLOTS:
     {
         m_window->ordering()->setRequest(CatalogueRequest());
         m_window->show();
-        QTRY_VERIFY(m_window->isEnabled() && m_window->TreeView1()->model()->rowCount() == 3);
+        QTRY_VERIFY(m_window->isEnabled() && child<QTreeView>(u"TreeView1"_s)->model()->rowCount() == 3);
         m_window->close();
         m_window->ordering()->setRequest(CatalogueRequest());
         m_window->show();
@@ -326,7 +326,7 @@ private Q_SLOTS:
         form.menu1Click();
         QCOMPARE(newOrder, u"6"_s);
 
-        TFrmYudingOrder *reservation = form.reservationWindow();
+        auto *reservation = form.windows().window<TFrmYudingOrder>(u"menuyddgl"_s);
         reservation->show();
         QVERIFY(QTest::qWaitForWindowExposed(reservation));
         auto *orders = reservation->findChild<QTableView *>(u"dbgrd1"_s);
@@ -342,12 +342,12 @@ private Q_SLOTS:
                 catalogue->close();
                 return;
             }
-            QVERIFY(catalogue->btnyddd()->isVisible());
-            QVERIFY(!catalogue->btntxdd()->isVisible());
+            QVERIFY(catalogue->findChild<QPushButton *>(u"btnyddd"_s)->isVisible());
+            QVERIFY(!catalogue->findChild<QPushButton *>(u"btntxdd"_s)->isVisible());
             catalogue->selectNode(0); // B鲜花: its first picture's price, 300
             QTRY_COMPARE(catalogue->priceText(), u"300"_s);
-            catalogue->BtnOrder()->click();
-            catalogue->btnyddd()->click();
+            catalogue->findChild<QPushButton *>(u"BtnOrder"_s)->click();
+            catalogue->findChild<QPushButton *>(u"btnyddd"_s)->click();
             finished = !catalogue->isVisible();
         });
         reservation->findChild<QPushButton *>(u"btn2"_s)->click();

@@ -135,8 +135,7 @@ private Q_SLOTS:
         QVERIFY(TIniFile32(m_ui->state.path(AppConfig::FlagIni)).WriteString(u"shop"_s, u"id"_s, Shop));
         m_ui->clock.set(QDateTime(Today, QTime(9, 0)));
         m_prompter = std::make_unique<RecordingPrompter>();
-        m_context = std::make_unique<AppContext>(
-            AppContext{m_ui->state, db(), *m_prompter, m_ui->desktop, m_ui->clock, [] {}});
+        m_context = std::make_unique<AppContext>(m_ui->contextWith(*m_prompter));
         addPlaceholder(db(), OrderNo);
         addLine(db(),
                 {.lineNo = 1, .category = u"C场地布置"_s, .detail = u"主舞台"_s, .name = u"主舞台"_s, .total = 4000},
@@ -358,14 +357,14 @@ private Q_SLOTS:
         control<QDateEdit>(u"dtpHLRQ"_s)->setDate(Wedding);
         QList<CatalogueRequest> requests;
         m_form->setCatalogueNodes([] { return QStringList{u"B鲜花"_s, u"H主持人"_s, u"C场地布置"_s, u"H主持人"_s}; });
-        m_form->setCatalogueOpener([this, &requests](const CatalogueRequest &request) {
+        m_ui->plumbing.onCatalogue = [this, &requests](const CatalogueRequest &request) {
             requests << request;
             // The catalogue adds a venue service of 2000 and is closed with its close box.
             CatalogueResult result;
             result.runningTotal = u"12000"_s;
             result.venueTotal = Money::fromNumber(6000.0);
             m_form->catalogueLinesChanged(request.mode, result);
-        });
+        };
 
         click(u"btn1"_s);
         QCOMPARE(requests.size(), 1);

@@ -41,21 +41,10 @@ public:
     }
 };
 
-// Counts its showings instead of blocking the test.
-class StubSettings : public QDialog {
-public:
-    int shown = 0;
-    int exec() override
-    {
-        ++shown;
-        return QDialog::Rejected;
-    }
-};
-
 struct Fixture {
     UiContext ui;
     RecordingPrompter prompter;
-    AppContext context{ui.state, ui.database.db(), prompter, ui.desktop, ui.clock, [] {}};
+    AppContext context = ui.contextWith(prompter);
 
     TDataModule1 &db() { return ui.database.db(); }
     QString path(const QString &relative) const { return ui.state.path(relative); }
@@ -228,7 +217,7 @@ private Q_SLOTS:
         });
         child<QPushButton>(form, u"spbtnyygl"_s)->click();
         QVERIFY(shown);
-        QCOMPARE(shown, form.reservationWindow());
+        QCOMPARE(shown, form.windows().window<TFrmYudingOrder>(u"menuyddgl"_s));
         // The same window every time.
         onNextModal<TFrmYudingOrder>(this, [](TFrmYudingOrder *window) { window->reject(); });
         form.command(u"menuyddgl"_s)->trigger();
@@ -440,11 +429,9 @@ private Q_SLOTS:
 
     void servicesComeFromTheCatalogue()
     {
-        StubSettings settings;
         QList<CatalogueRequest> requests;
         show(false);
-        window().setSettingsWindow(&settings);
-        window().setCatalogueOpener([&](const CatalogueRequest &request) {
+        m_f->ui.plumbing.onCatalogue = [&](const CatalogueRequest &request) {
             requests << request;
             // The catalogue adds a flower line of 1000 and reports the order's new totals.
             if (request.mode == CatalogueMode::AddToReservation) {
@@ -453,7 +440,7 @@ private Q_SLOTS:
                 totals.venueTotal = Money::fromNumber(2000.0);
                 window().catalogueTotalsChanged(totals);
             }
-        });
+        };
 
         button(u"btn2"_s)->click();
         QCOMPARE(m_f->prompter.messages.takeLast(), TFrmYudingOrder::NoOrderForServices);
@@ -490,7 +477,7 @@ private Q_SLOTS:
             TIniFile32(m_f->path(u"mediaset.ini"_s)).WriteString(u"mediafolder"_s, u"path"_s, m_f->path(u"none"_s)));
         button(u"btn2"_s)->click();
         QCOMPARE(m_f->prompter.messages.takeLast(), TFrmYudingOrder::MediaFolderUnusable);
-        QCOMPARE(settings.shown, 1);
+        QCOMPARE(m_f->ui.plumbing.settingsShown, 1);
         QCOMPARE(requests.size(), 2);
     }
 

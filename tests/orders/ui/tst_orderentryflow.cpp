@@ -37,7 +37,7 @@ template <typename T> T *child(QWidget *window, const QString &name)
 // Clicks a catalogue tree node given by its path ("H主持人\王刚￥1500").
 void clickNode(TFrmShow *catalogue, const QString &path)
 {
-    QTreeView *tree = catalogue->TreeView1();
+    QTreeView *tree = child<QTreeView>(catalogue, u"TreeView1"_s);
     QModelIndex index;
     for (const QString &text : path.split(u'\\')) {
         const QModelIndexList found =
@@ -68,7 +68,7 @@ class TestOrderEntryFlow : public QObject {
     std::unique_ptr<TMainForm> m_main;
 
     TDataModule1 &db() { return m_ui->database.db(); }
-    TFrmOrder *entry() { return m_main->orderEntryWindow(); }
+    TFrmOrder *entry() { return m_main->windows().window<TFrmOrder>(u"btntxdd"_s); }
     QString text(const QString &name) { return child<QLineEdit>(entry(), name)->text(); }
 
     void makePicture(const QString &relative)
@@ -84,7 +84,8 @@ class TestOrderEntryFlow : public QObject {
     void inCatalogue(std::function<void(TFrmShow *)> action)
     {
         onNextModal<TFrmShow>(this, [action](TFrmShow *catalogue) {
-            QTRY_VERIFY(catalogue->isEnabled() && catalogue->TreeView1()->model()->rowCount() == 3);
+            QTRY_VERIFY(catalogue->isEnabled()
+                        && child<QTreeView>(catalogue, u"TreeView1"_s)->model()->rowCount() == 3);
             action(catalogue);
             if (catalogue->isVisible())
                 catalogue->close();
@@ -119,12 +120,12 @@ private Q_SLOTS:
         // 服务展示: a venue and a bouquet, then 填写定单信息.
         inCatalogue([](TFrmShow *catalogue) {
             clickNode(catalogue, u"C会场￥3000"_s);
-            QTest::mouseClick(catalogue->BtnOrder(), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(catalogue, u"BtnOrder"_s), Qt::LeftButton);
             clickNode(catalogue, u"B鲜花"_s);
             clickFirstThumbnail(catalogue);
-            QTRY_COMPARE(catalogue->EdtFileprice()->text(), u"300"_s);
-            QTest::mouseClick(catalogue->BtnOrder(), Qt::LeftButton);
-            QTest::mouseClick(catalogue->btntxdd(), Qt::LeftButton);
+            QTRY_COMPARE(child<QLineEdit>(catalogue, u"EdtFileprice"_s)->text(), u"300"_s);
+            QTest::mouseClick(child<QPushButton>(catalogue, u"BtnOrder"_s), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(catalogue, u"btntxdd"_s), Qt::LeftButton);
         });
         m_main->menu1Click();
         QCOMPARE(m_ui->prompter.messages, QStringList());
@@ -143,11 +144,11 @@ private Q_SLOTS:
         child<QSpinBox>(entry(), u"edtZKL"_s)->setValue(90);
         QCOMPARE(text(u"edtQDJE"_s), u"3000"_s);
         inCatalogue([](TFrmShow *catalogue) {
-            QVERIFY(catalogue->btntxdd()->isVisible());
+            QVERIFY(child<QPushButton>(catalogue, u"btntxdd"_s)->isVisible());
             clickNode(catalogue, u"H主持人\\王刚￥1500"_s);
             clickFirstThumbnail(catalogue);
-            QTRY_COMPARE(catalogue->EdtFilename()->text(), u"王刚"_s);
-            QTest::mouseClick(catalogue->BtnOrder(), Qt::LeftButton);
+            QTRY_COMPARE(child<QLineEdit>(catalogue, u"EdtFilename"_s)->text(), u"王刚"_s);
+            QTest::mouseClick(child<QPushButton>(catalogue, u"BtnOrder"_s), Qt::LeftButton);
         });
         QTest::mouseClick(child<QPushButton>(entry(), u"btn1"_s), Qt::LeftButton);
         QCOMPARE(text(u"edtFYZJ"_s), u"4800"_s);
@@ -163,12 +164,12 @@ private Q_SLOTS:
         }
         QVERIFY(hostRow >= 0);
         inCatalogue([](TFrmShow *catalogue) {
-            QVERIFY(catalogue->btnyddd()->isVisible());
-            QCOMPARE(catalogue->TreeView1()->currentIndex().data().toString(), u"H主持人"_s);
+            QVERIFY(child<QPushButton>(catalogue, u"btnyddd"_s)->isVisible());
+            QCOMPARE(child<QTreeView>(catalogue, u"TreeView1"_s)->currentIndex().data().toString(), u"H主持人"_s);
             clickNode(catalogue, u"B鲜花"_s);
             clickFirstThumbnail(catalogue);
-            QTRY_COMPARE(catalogue->EdtFileprice()->text(), u"300"_s);
-            QTest::mouseClick(catalogue->BtnOrder(), Qt::LeftButton);
+            QTRY_COMPARE(child<QLineEdit>(catalogue, u"EdtFileprice"_s)->text(), u"300"_s);
+            QTest::mouseClick(child<QPushButton>(catalogue, u"BtnOrder"_s), Qt::LeftButton);
             QVERIFY(!catalogue->isVisible());
         });
         const QModelIndex hostCell = grid->model()->index(hostRow, 1);

@@ -153,7 +153,8 @@ private Q_SLOTS:
         onNextModal<TFrmShow>(this, [](TFrmShow *catalogue) {
             // A failed check ends only the inner step, so the window is always closed again.
             [catalogue] {
-                QTRY_VERIFY(catalogue->isEnabled() && catalogue->TreeView1()->model()->rowCount() == 3);
+                QTRY_VERIFY(catalogue->isEnabled()
+                            && child<QTreeView>(catalogue, u"TreeView1"_s)->model()->rowCount() == 3);
                 clickNode(catalogue, u"A婚车"_s);
                 chooseFirstPicture(catalogue, u"奔驰￥1500"_s);
                 clickNode(catalogue, u"B鲜花"_s);
@@ -196,7 +197,7 @@ private Q_SLOTS:
                 // 增加服务: one more flower arch through the catalogue, then 提交预定的服务.
                 onNextModal<TFrmShow>(reservations, [](TFrmShow *catalogue) {
                     [catalogue] {
-                        QTRY_VERIFY(catalogue->isEnabled() && catalogue->btnyddd()->isVisible());
+                        QTRY_VERIFY(catalogue->isEnabled() && child<QPushButton>(catalogue, u"btnyddd"_s)->isVisible());
                         clickNode(catalogue, u"B鲜花"_s);
                         chooseFirstPicture(catalogue, u"玫瑰花门￥300"_s);
                         QTest::mouseClick(child<QPushButton>(catalogue, u"btnyddd"_s), Qt::LeftButton);

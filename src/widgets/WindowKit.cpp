@@ -1,0 +1,171 @@
+#include "WindowKit.h"
+
+#include "data/Query.h"
+#include "data/SharedDataset.h"
+#include "data/ui/ExportGridToExcel.h"
+#include "data/ui/KeyFilter.h"
+
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace WindowKit {
+
+namespace {
+
+constexpr int ColumnPadding = 12;
+constexpr int MaxFittedWidth = 260;
+
+// Runs an action on Enter in the grid and swallows the key.
+class EnterFilter : public QObject {
+public:
+    EnterFilter(QTableView *grid, std::function<void()> action)
+        : QObject(grid)
+        , m_action(std::move(action))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_action();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+} // namespace
+
+QTableView *makeGrid(const QString &name, QWidget *parent)
+{
+    auto *grid = new QTableView(parent);
+    grid->setObjectName(name);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->horizontalHeader()->setHighlightSections(false);
+    return grid;
+}
+
+QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+QDateEdit *makeDateEdit(const QString &name, QWidget *parent)
+{
+    auto *edit = new QDateEdit(parent);
+    edit->setObjectName(name);
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(u"yyyy-MM-dd"_s);
+    return edit;
+}
+
+QSpinBox *makeAmountBox(const QString &name, QWidget *parent)
+{
+    auto *box = new QSpinBox(parent);
+    box->setObjectName(name);
+    box->setRange(0, 999999);
+    box->setSingleStep(100);
+    KeyFilter::install(box, KeyFilter::Kind::Decimal);
+    return box;
+}
+
+QSpinBox *makeDiscountBox(const QString &name, QWidget *parent)
+{
+    auto *box = new QSpinBox(parent);
+    box->setObjectName(name);
+    box->setRange(1, 100);
+    box->setSingleStep(5);
+    box->setValue(100);
+    KeyFilter::install(box, KeyFilter::Kind::WholeNumber);
+    return box;
+}
+
+QLabel *makeBoldLabel(const QString &caption, QWidget *parent)
+{
+    auto *label = new QLabel(caption, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+void fitColumns(QTableView *grid)
+{
+    if (!grid->model())
+        return;
+    // The stretch is lifted while sizing, so the last column is fitted too and then takes the rest.
+    QHeaderView *header = grid->horizontalHeader();
+    header->setStretchLastSection(false);
+    for (int column = 0; column < grid->model()->columnCount(); ++column) {
+        grid->resizeColumnToContents(column);
+        header->resizeSection(column, std::min(header->sectionSize(column) + ColumnPadding, MaxFittedWidth));
+    }
+    header->setStretchLastSection(true);
+}
+
+void fitColumnsOnReset(QTableView *grid)
+{
+    Q_ASSERT(grid->model());
+    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, [grid] { fitColumns(grid); });
+}
+
+void openRowOnEnter(QTableView *grid, std::function<void()> open)
+{
+    grid->installEventFilter(new EnterFilter(grid, std::move(open)));
+}
+
+void clickOnKeyboardSelection(QTableView *grid, std::function<void(const QModelIndex &)> click)
+{
+    Q_ASSERT(grid->selectionModel());
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, grid,
+                     [grid, click = std::move(click)] {
+                         const QModelIndexList rows = grid->selectionModel()->selectedRows();
+                         if (rows.size() == 1)
+                             click(rows.first());
+                     });
+}
+
+OrderLineKey lineKeyAt(const QAbstractItemModel *lines, int row)
+{
+    const auto *dataset = qobject_cast<const SharedDataset *>(lines);
+    if (!dataset || row < 0 || row >= dataset->rowCount())
+        return {};
+    auto text = [&](const QString &column) { return Query::textOf(dataset->value(row, column)); };
+    return OrderLineKey{text(u"服务分类"_s), text(u"详细分类"_s), text(u"名称"_s), text(u"编号"_s).trimmed().toInt()};
+}
+
+void exportOnClick(QPushButton *button, AppContext &context, QAbstractItemView *grid, const QString &title,
+                   std::function<QString()> proposedFileName)
+{
+    QObject::connect(button, &QPushButton::clicked, grid,
+                     [&context, grid, title, proposedFileName = std::move(proposedFileName)] {
+                         ExportGridToExcel(context, grid, title, proposedFileName());
+                     });
+}
+
+} // namespace WindowKit
