@@ -3,27 +3,22 @@
 #include "app/RunState.h"
 #include "app/ui/TMainForm.h"
 #include "data/TDataModule1.h"
-#include "data/ui/GridWheelFilter.h"
 #include "widgets/AppContext.h"
+#include "widgets/ApplicationSetup.h"
 #include "widgets/QtDesktop.h"
 #include "widgets/QtPrompter.h"
-#include "widgets/ZuvaStyle.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QIcon>
-#include <QMessageBox>
 
 using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(u"zuva"_s);
-    QApplication::setApplicationDisplayName(u"Zuva婚庆管理系统"_s);
+    ApplicationSetup::apply(app);
     QApplication::setApplicationVersion(QStringLiteral(ZUVA_VERSION));
-    QApplication::setWindowIcon(QIcon(u":/icons/zuva.png"_s));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Zuva wedding-shop manager"_s);
@@ -35,12 +30,10 @@ int main(int argc, char *argv[])
 
     const QString folder = parser.isSet(home) ? parser.value(home) : QApplication::applicationDirPath();
     if (!QDir(folder).exists()) {
-        QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
-                              u"程序文件夹不存在：%1"_s.arg(QDir::toNativeSeparators(folder)));
+        QtPrompter().message(nullptr, u"程序文件夹不存在：%1"_s.arg(QDir::toNativeSeparators(folder)), QString(),
+                             Prompter::Icon::Critical);
         return 1;
     }
-    GridWheelFilter::installOnApplication();
-    QApplication::setStyle(new ZuvaStyle);
 
     RunState state;
     state.appFolder = AppConfig::normalisedFolder(folder);

@@ -11,6 +11,9 @@ class Prompter {
 public:
     enum class Icon { Information, Warning, Critical, Question };
 
+    // The caption of a box whose caller names none: the program's full name.
+    static inline const QString DefaultTitle = QStringLiteral("Zuva婚庆管理系统");
+
     virtual ~Prompter() = default;
 
     virtual void message(QWidget *parent, const QString &text, const QString &title = QString(),

@@ -6,7 +6,7 @@
 
 void QtPrompter::message(QWidget *parent, const QString &text, const QString &title, Icon icon)
 {
-    const QString caption = title.isEmpty() ? QApplication::applicationDisplayName() : title;
+    const QString caption = title.isEmpty() ? DefaultTitle : title;
     QMessageBox::Icon boxIcon = QMessageBox::Information;
     switch (icon) {
     case Icon::Information:
@@ -28,7 +28,7 @@ void QtPrompter::message(QWidget *parent, const QString &text, const QString &ti
 
 bool QtPrompter::question(QWidget *parent, const QString &text, const QString &title)
 {
-    const QString caption = title.isEmpty() ? QApplication::applicationDisplayName() : title;
+    const QString caption = title.isEmpty() ? DefaultTitle : title;
     return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
 }

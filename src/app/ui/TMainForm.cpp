@@ -218,11 +218,15 @@ void TMainForm::buildTray()
     m_N2 = m_trayMenu->addAction(u"退出"_s);
     m_N2->setObjectName(u"N2"_s);
     connect(m_N3, &QAction::triggered, this, [this] {
-        showNormal();
+        // The window comes back as it was hidden: a maximised window maximised.
+        if (m_stateToRestore & Qt::WindowMaximized)
+            showMaximized();
+        else
+            showNormal();
         raise();
         activateWindow();
     });
-    connect(m_N1, &QAction::triggered, this, &QWidget::hide);
+    connect(m_N1, &QAction::triggered, this, [this] { hideToTray(windowState()); });
     connect(m_N2, &QAction::triggered, this, &QWidget::close);
 
     m_tray = new QSystemTrayIcon(this);
@@ -455,13 +459,22 @@ void TMainForm::changeEvent(QEvent *event)
         m_revertingState = false;
         return;
     }
-    if (windowState() & Qt::WindowMinimized) {
-        // Minimising hides the window into the tray.
-        QTimer::singleShot(0, this, [this] {
-            hide();
+    // Minimising hides the window into the tray, where 打开主窗口 brings it back; without a tray
+    // icon (a desktop that has no tray) it stays an ordinary minimised window.
+    if ((windowState() & Qt::WindowMinimized) && trayShowing()) {
+        QTimer::singleShot(0, this, [this, old] {
+            hideToTray(old);
             setWindowState(windowState() & ~Qt::WindowMinimized);
         });
     }
+}
+
+bool TMainForm::trayShowing() const { return m_tray->isVisible() && QSystemTrayIcon::isSystemTrayAvailable(); }
+
+void TMainForm::hideToTray(Qt::WindowStates shownState)
+{
+    m_stateToRestore = shownState & ~Qt::WindowMinimized;
+    hide();
 }
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)

@@ -75,6 +75,9 @@ private:
     void followMenuWithButtons();
     void showDatabaseInUse(const QString &displayName);
     bool orderEntryShowing() const;
+    bool trayShowing() const;
+    // Hides the window; 打开主窗口 shows it again in `shownState` (maximised or normal).
+    void hideToTray(Qt::WindowStates shownState);
     // The media folder check of the catalogue and service information commands.
     bool ensureMediaFolder();
     QWidget *makeCatalogue();
@@ -102,4 +105,5 @@ private:
     MsgSetSwitches m_reminders;
     bool m_startupQueued = false;
     bool m_revertingState = false;
+    Qt::WindowStates m_stateToRestore = Qt::WindowMaximized;
 };

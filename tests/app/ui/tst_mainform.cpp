@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -215,6 +216,36 @@ private Q_SLOTS:
         m_form->setWindowState(Qt::WindowMinimized);
         QTRY_VERIFY(!(m_form->windowState() & Qt::WindowMinimized));
         QVERIFY(m_form->isVisible());
+    }
+
+    // Without a tray to come back from (offscreen has none), minimising keeps the window where
+    // the task bar can restore it; the tray's 隐藏 and 打开主窗口 bring a maximised window back
+    // maximised.
+    void trayKeepsTheWindowReachableAndItsState()
+    {
+        makeMediaFolder();
+        logOnAs(u"王芳"_s, u"secret"_s);
+        m_form->showMaximized();
+        QTRY_VERIFY(state().startupDone);
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+        m_form->setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents(); // a hide into the tray would be queued
+        QCoreApplication::processEvents();
+        QVERIFY(m_form->isVisible());
+        QVERIFY(m_form->windowState() & Qt::WindowMinimized);
+
+        m_form->showMaximized();
+        m_form->findChild<QAction *>(u"N1"_s)->trigger();
+        QVERIFY(!m_form->isVisible());
+        m_form->findChild<QAction *>(u"N3"_s)->trigger();
+        QVERIFY(m_form->isVisible());
+        QTRY_VERIFY(m_form->windowState() & Qt::WindowMaximized);
+
+        m_form->showNormal();
+        m_form->findChild<QAction *>(u"N1"_s)->trigger();
+        m_form->findChild<QAction *>(u"N3"_s)->trigger();
+        QVERIFY(m_form->isVisible());
+        QVERIFY(!(m_form->windowState() & Qt::WindowMaximized));
     }
 
     void clockNamesTheWeekday_data()
