@@ -26,7 +26,8 @@ ConnectionCheck::Outcome ConnectionCheck::run()
         qCWarning(lcApp) << "database server" << configured.displayName() << "does not answer; no fallback";
         return Outcome::Failed;
     }
-    if (!m_db.open(fallbackLocation()))
+    // A fallback file nobody can log on to (an empty file, say) is no fallback.
+    if (!m_db.open(fallbackLocation(), TDataModule1::ForLogon))
         return Outcome::Failed;
     qCWarning(lcApp) << "switched to the fallback database" << m_db.location().displayName();
     return Outcome::SwitchedToFallback;
@@ -40,5 +41,5 @@ DatabaseLocation ConnectionCheck::fallbackLocation() const
 Status ConnectionCheck::reconnect()
 {
     const DatabaseLocation configured = DatabaseLocation::parse(m_state.dbPath, m_state.appFolder);
-    return m_db.open(configured.isServer() ? configured : fallbackLocation());
+    return m_db.open(configured.isServer() ? configured : fallbackLocation(), TDataModule1::ForLogon);
 }

@@ -64,11 +64,18 @@ Status TDataModule1::open(const DatabaseLocation &location, OpenOptions options)
         status = Error{u"没有设置数据库的位置，请在系统参数设置中选择数据库。"_s, u"empty dbpath"_s};
         break;
     }
+    // Checked before anything is written: an empty file stays as it was.
+    if (status && options.requireUser)
+        status = checkHasUserTable(location);
+    if (status && location.kind == DatabaseLocation::Kind::SqliteFile)
+        applySqliteSettings();
     if (status) {
         m_location = location; // the schema step's messages name the database
         if (options.migrate)
             status = Schema::migrate(*this);
     }
+    if (status && options.requireUser)
+        status = checkHasUser(location);
     if (!status) {
         qCWarning(lcData) << "open failed:" << location.displayName() << status.error().detail;
         close();
@@ -98,9 +105,38 @@ Status TDataModule1::openSqlite(const DatabaseLocation &location, bool createIfM
     QSqlQuery probe(db);
     if (!probe.exec(u"select count(*) from sqlite_master"_s))
         return Error{u"文件不是有效的数据库：%1"_s.arg(name), probe.lastError().text()};
-    probe.exec(u"PRAGMA journal_mode=WAL"_s); // a read-only folder keeps the old journal; that is fine
-    probe.exec(u"PRAGMA foreign_keys=OFF"_s);
     return {};
+}
+
+void TDataModule1::applySqliteSettings()
+{
+    QSqlQuery pragma(connection());
+    pragma.exec(u"PRAGMA journal_mode=WAL"_s); // a read-only folder keeps the old journal; that is fine
+    pragma.exec(u"PRAGMA foreign_keys=OFF"_s);
+}
+
+QString TDataModule1::noUserMessage(const QString &displayName)
+{
+    return u"数据库%1中没有任何用户，无法登陆，请先用 zuvactl init-db 为它建立数据库和第一个管理员，或在系统参数设置中选择另一个数据库。"_s
+        .arg(displayName);
+}
+
+Status TDataModule1::checkHasUserTable(const DatabaseLocation &location)
+{
+    if (connection().tables().contains(u"userbiao"_s, Qt::CaseInsensitive))
+        return {};
+    return Error{noUserMessage(location.displayName()), u"no userbiao table"_s};
+}
+
+Status TDataModule1::checkHasUser(const DatabaseLocation &location)
+{
+    QSqlQuery users(connection());
+    if (!users.exec(u"select count(*) from userbiao"_s) || !users.next())
+        return Error{u"无法读取数据库：%1（%2）"_s.arg(location.displayName(), users.lastError().text()),
+                     users.lastError().text()};
+    if (users.value(0).toLongLong() > 0)
+        return {};
+    return Error{noUserMessage(location.displayName()), u"userbiao is empty"_s};
 }
 
 Status TDataModule1::openPostgreSql(const DatabaseLocation &location)

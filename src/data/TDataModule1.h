@@ -19,7 +19,15 @@ public:
     struct OpenOptions {
         bool createIfMissing = false; // a SQLite file that does not exist yet is created
         bool migrate = true;          // bring the schema up to date (a new database gets every table)
+        // The program's own use: a database nobody can log on to (no tables yet, or no user) is
+        // refused and left untouched, since the logon would refuse everyone.
+        bool requireUser = false;
     };
+    // The program opens its databases this way; zuvactl and the tests open empty ones too.
+    static constexpr OpenOptions ForLogon{.createIfMissing = false, .migrate = true, .requireUser = true};
+
+    // The refusal of a database without users: one sentence that names the way out.
+    static QString noUserMessage(const QString &displayName);
 
     explicit TDataModule1(QObject *parent = nullptr);
     ~TDataModule1() override;
@@ -53,6 +61,9 @@ private:
     friend class Transaction;
     Status openSqlite(const DatabaseLocation &location, bool createIfMissing);
     Status openPostgreSql(const DatabaseLocation &location);
+    void applySqliteSettings();
+    Status checkHasUserTable(const DatabaseLocation &location);
+    Status checkHasUser(const DatabaseLocation &location);
 
     QString m_connectionName;
     DatabaseLocation m_location;

@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 
+#include "admin/DatabaseSetup.h"
 #include "app/AppConfig.h"
 #include "app/ConnectionCheck.h"
 #include "app/RunState.h"
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -28,8 +30,10 @@ class TestConnectionCheck : public QObject {
             flag.WriteString(u"Shop"_s, u"id"_s, u"01"_s);
             if (withFallback) {
                 QDir(dir.path()).mkpath(u"data"_s);
-                TDataModule1 fallback;
-                fallback.open(DatabaseLocation::sqliteFile(state.path(u"data/kel.db"_s)), {.createIfMissing = true});
+                const Status made = DatabaseSetup::initialise(DatabaseLocation::sqliteFile(state.path(u"data/kel.db"_s)),
+                                                              {.password = u"x"_s});
+                if (!made)
+                    qFatal("no fallback database: %s", qPrintable(made.error().detail));
             }
         }
     };
@@ -97,6 +101,60 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(folder.state.path(u"data/kel.db"_s))); // not created empty behind the user's back
     }
 
+    // Nobody can log on to an empty fallback file: it is not switched to, and stays as it was.
+    void emptyFallbackFileIsNotUsed()
+    {
+        if (TestDatabase::postgresRequested())
+            QSKIP("the fallback applies to file databases");
+        TestDatabase fixture;
+        ZUVA_REQUIRE_DB(fixture);
+        Folder folder(false);
+        QDir(folder.dir.path()).mkpath(u"data"_s);
+        QFile empty(folder.state.path(u"data/kel.db"_s));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        fixture.db().close();
+        ConnectionCheck check(folder.state, fixture.db());
+        QCOMPARE(check.run(), ConnectionCheck::Outcome::Failed);
+        QVERIFY(!fixture.db().isOpen());
+        QCOMPARE(QFileInfo(empty.fileName()).size(), 0);
+    }
+
+    // The program never works on a database nobody can log on to: one without tables is left
+    // untouched, one without users is refused too, and the message names the way out.
+    void databaseWithoutUserIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("empty file") << u"empty"_s;
+        QTest::newRow("tables, no user") << u"tables"_s;
+        QTest::newRow("a user") << u"user"_s;
+    }
+    void databaseWithoutUserIsRefused()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const DatabaseLocation location = DatabaseLocation::sqliteFile(dir.filePath(u"shop.db"_s));
+        if (kind == u"empty"_s) {
+            QFile file(location.filePath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            TDataModule1 setup;
+            QVERIFY(setup.open(location, {.createIfMissing = true}));
+            if (kind == u"user"_s)
+                QVERIFY(DatabaseSetup::addFirstAdministrator(setup, {.password = u"x"_s}));
+        }
+        TDataModule1 db;
+        const Status opened = db.open(location, TDataModule1::ForLogon);
+        QCOMPARE(opened.ok(), kind == u"user"_s);
+        QCOMPARE(db.isOpen(), kind == u"user"_s);
+        if (kind != u"user"_s) {
+            QCOMPARE(opened.message(), TDataModule1::noUserMessage(location.displayName()));
+            QVERIFY(opened.message().contains(u"zuvactl init-db"_s));
+        }
+        if (kind == u"empty"_s)
+            QCOMPARE(QFileInfo(location.filePath).size(), 0);
+    }
+
     // A program that works on a shared server never continues on a local file.
     void lostServerNeverFallsBack()
     {
@@ -105,6 +163,7 @@ private Q_SLOTS:
         Folder folder(true);
         folder.state.dbPath = fixture.isPostgres() ? fixture.location().displayName()
                                                    : u"postgresql://zuva@127.0.0.1:1/zuva"_s;
+        QVERIFY(DatabaseSetup::addFirstAdministrator(fixture.db(), {.password = u"x"_s}));
         fixture.db().close();
         ConnectionCheck check(folder.state, fixture.db());
         QCOMPARE(check.run(), ConnectionCheck::Outcome::Failed);

@@ -335,7 +335,8 @@ void TMainForm::applySkin()
 
 bool TMainForm::openDatabase()
 {
-    const Status status = m_context.db.open(DatabaseLocation::parse(m_context.state.dbPath, m_context.state.appFolder));
+    const Status status = m_context.db.open(DatabaseLocation::parse(m_context.state.dbPath, m_context.state.appFolder),
+                                            TDataModule1::ForLogon);
     if (!status) {
         m_context.prompter.message(this, status.message(), QString(), Prompter::Icon::Critical);
         return false;

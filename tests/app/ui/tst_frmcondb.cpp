@@ -1,5 +1,6 @@
 #include "UiContext.h"
 
+#include "admin/DatabaseSetup.h"
 #include "app/AppConfig.h"
 #include "app/TIniFile32.h"
 #include "app/ui/TFrmConDB.h"
@@ -21,8 +22,8 @@ class TestFrmConDB : public QObject {
     void makeFallback()
     {
         QDir(m_ui->state.appFolder).mkpath(u"data"_s);
-        TDataModule1 fallback;
-        QVERIFY(fallback.open(DatabaseLocation::sqliteFile(m_ui->state.path(u"data/kel.db"_s)), {.createIfMissing = true}));
+        QVERIFY(DatabaseSetup::initialise(DatabaseLocation::sqliteFile(m_ui->state.path(u"data/kel.db"_s)),
+                                          {.password = u"x"_s}));
     }
     template <typename T> static T *child(QWidget &window, const char *name)
     {
