@@ -487,6 +487,10 @@ void TFrmOrder::dbgrd1DblClick(const QModelIndex &index)
     request.weddingDate = m_dtpHLRQ->date();
     request.ceremonyTime = m_dtpDLSJ->time();
     m_context.openCatalogue(request);
+    // The replaced line is gone or still to be chosen again: either way no line is current.
+    m_currentLine = OrderLineKey{};
+    m_currentRow = -1;
+    m_dbgrd1->clearSelection();
     recomputeSignedAndUnpaid();
 }
 
@@ -502,12 +506,11 @@ void TFrmOrder::btnscClick()
     m_edtxcfy->setText(removal->totals.venueTotal.toString());
     recomputeSignedAndUnpaid();
     if (removal->removed) {
+        // No line is current after a removal, so a second click on 取消服务 removes nothing
+        // until a line is chosen again.
         m_currentLine = OrderLineKey{};
         m_currentRow = -1;
-        if (removal->rowToSelect >= 0) {
-            m_dbgrd1->selectRow(removal->rowToSelect);
-            dbgrd1CellClick(m_dbgrd1->model()->index(removal->rowToSelect, 0));
-        }
+        m_dbgrd1->clearSelection();
         m_dbgrd1->setFocus();
     }
 }
@@ -532,7 +535,13 @@ void TFrmOrder::save(OrderEntryService::SaveKind kind)
     close();
 }
 
-void TFrmOrder::btnydddClick() { save(OrderEntryService::SaveKind::Reservation); }
+void TFrmOrder::btnydddClick()
+{
+    // A reservation carries no deposit: the box says so before anything is checked, so a refused
+    // save never leaves a deposit typed for a later confirmation.
+    m_edtYFJE->setValue(0);
+    save(OrderEntryService::SaveKind::Reservation);
+}
 
 void TFrmOrder::btnqrddClick() { save(OrderEntryService::SaveKind::Effective); }
 

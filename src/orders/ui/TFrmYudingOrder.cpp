@@ -444,6 +444,9 @@ void TFrmYudingOrder::dbgrd2DblClick(const QModelIndex &index)
     request.ceremonyTime = readTimeText(m_ceremonyTime);
     request.runningTotal = m_edtFYZJ->text();
     m_context.openCatalogue(request);
+    // The replaced line is gone or still to be chosen again: either way no line is current.
+    m_line = {};
+    m_dbgrd2->clearSelection();
 }
 
 void TFrmYudingOrder::catalogueTotalsChanged(const CatalogueResult &totals)

@@ -284,7 +284,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         comeFromCatalogue();
         fillCustomer();
-        control<QSpinBox>(u"edtYFJE"_s)->setValue(cause == "deposit"_L1 ? 0 : 2000);
+        // A reservation's deposit box is emptied by the save itself (see reservationCarriesNoDeposit).
+        control<QSpinBox>(u"edtYFJE"_s)->setValue(cause == "deposit"_L1 || button == "btnyddd"_L1 ? 0 : 2000);
         if (cause == "phones"_L1) {
             edit(u"EdtXLDH"_s)->clear();
             edit(u"EdtXNDH"_s)->clear();
@@ -331,6 +332,21 @@ private Q_SLOTS:
         }
     }
 
+    // Saving as a reservation empties the deposit box first, so a deposit typed for a refused
+    // save is never carried into a later confirmation.
+    void reservationCarriesNoDeposit()
+    {
+        comeFromCatalogue();
+        fillCustomer();
+        control<QSpinBox>(u"edtYFJE"_s)->setValue(2000);
+        edit(u"EdtXLDH"_s)->clear();
+        edit(u"EdtXNDH"_s)->clear();
+        click(u"btnyddd"_s);
+        QCOMPARE(messages(), QStringList{OrderEntryService::PhoneMissing});
+        QCOMPARE(control<QSpinBox>(u"edtYFJE"_s)->value(), 0);
+        QCOMPARE(edit(u"edtWFJE"_s)->text(), edit(u"edtQDJE"_s)->text());
+    }
+
     void removingALine()
     {
         comeFromCatalogue();
@@ -347,8 +363,11 @@ private Q_SLOTS:
         QCOMPARE(edit(u"edtxcfy"_s)->text(), u"4000"_s);
         QCOMPARE(edit(u"edtQDJE"_s)->text(), u"4600"_s);
         QCOMPARE(edit(u"edtWFJE"_s)->text(), u"4600"_s);
-        // The row that took the removed line's place is the current line now.
-        QCOMPARE(m_form->currentLine().lineNo, 2);
+        // No line is current after a removal: a second click removes nothing.
+        QCOMPARE(m_form->currentLine().lineNo, 0);
+        click(u"btnsc"_s);
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(edit(u"edtFYZJ"_s)->text(), u"5000"_s);
     }
 
     void openingTheCatalogue()
@@ -391,6 +410,11 @@ private Q_SLOTS:
         QCOMPARE(replace.preselectNode, 3);
         QCOMPARE(replace.weddingDate, Wedding);
         QCOMPARE(edit(u"edtQDJE"_s)->text(), u"9000"_s);
+        // Back from the catalogue no line is current: 取消服务 cannot remove the new service.
+        QCOMPARE(m_form->currentLine().lineNo, 0);
+        const int linesBefore = grid->model()->rowCount();
+        click(u"btnsc"_s);
+        QCOMPARE(grid->model()->rowCount(), linesBefore);
     }
 
     void exportingTheLines()

@@ -471,6 +471,11 @@ private Q_SLOTS:
         QCOMPARE(replace.replacedLine.name, u"森林"_s);
         QCOMPARE(replace.preselectNode, 2); // A鲜花, 手捧花, C场地布置
         QCOMPARE(replace.weddingDate, Wedding);
+        // Back from the catalogue no line is current: 取消服务 removes nothing.
+        const int linesBefore = lines()->model()->rowCount();
+        button(u"btnsc"_s)->click();
+        QCOMPARE(lines()->model()->rowCount(), linesBefore);
+        QCOMPARE(text(u"edtFYZJ"_s), u"4800"_s);
 
         // An unusable media folder sends the user to the settings.
         QVERIFY(
