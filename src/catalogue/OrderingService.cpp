@@ -2,6 +2,7 @@
 
 #include "HostScheduleCheck.h"
 #include "app/Clock.h"
+#include "data/Failure.h"
 #include "data/Number.h"
 #include "data/Query.h"
 #include "data/RowEditor.h"
@@ -35,16 +36,10 @@ bool isUniqueViolation(const QSqlError &error)
     return code == "23505"_L1 || code == "19"_L1 || code == "2067"_L1 || code == "1555"_L1;
 }
 
-Error failure(const QString &message, const QString &detail)
-{
-    qCWarning(lcOrdering).noquote() << detail;
-    return Error{message, detail};
-}
-
 } // namespace
 
-const QString OrderingService::Failed = u"数据处理失败，请重试"_s;
-const QString OrderingService::RemovalFailed = u"数据处理错误，请重试"_s;
+const QString OrderingService::Failed = DataProcessingFailed;
+const QString OrderingService::RemovalFailed = DataProcessingError;
 const QString OrderingService::PriceNotNumber = u"单价必须是数字，请重新填写单价。"_s;
 const QString OrderingService::QuantityNotNumber = u"预定数量必须是数字，请重新填写预定数量。"_s;
 
@@ -119,8 +114,7 @@ bool OrderingService::loadReservationLines(LinesSql which, qint64 orderNo)
     return m_db.dataset(reservationLinesDatasetName())->open(linesSql(which), {{u"orderNo"_s, orderNo}});
 }
 
-QSqlError OrderingService::insert(QSqlQuery &query, const QString &table,
-                                  const QList<std::pair<QString, QVariant>> &values)
+QSqlError OrderingService::insert(QSqlQuery &query, const QString &table, const Bindings &values)
 {
     QStringList names, marks;
     for (qsizetype i = 0; i < values.size(); ++i) {
@@ -146,7 +140,7 @@ Result<int> OrderingService::highestLineNo(qint64 orderNo)
     Query query(m_db, u"select max(编号) as wpbh  from dingdanshujubiao where 定单号=:orderNo"_s);
     query.bind(u"orderNo"_s, orderNo);
     if (!query.exec() || !query.first())
-        return failure(Failed, query.errorText());
+        return databaseFailure(Failed, query.errorText());
     return int(query.integer(u"wpbh"_s));
 }
 
@@ -157,25 +151,25 @@ Result<qint64> OrderingService::reserveNewOrderNo()
         // transaction on an error otherwise).
         Transaction step(m_db);
         if (!step.isActive())
-            return failure(Failed, step.errorText());
+            return databaseFailure(Failed, step.errorText());
         Query highest(m_db, u"select max(定单号) as ddh  from dingdanshujubiao"_s);
         if (!highest.exec() || !highest.first())
-            return failure(Failed, highest.errorText());
+            return databaseFailure(Failed, highest.errorText());
         const qint64 number = highest.isNull(u"ddh"_s) ? 1 : highest.integer(u"ddh"_s) + 1;
         QSqlQuery statement(m_db.connection());
         const QSqlError error = insert(statement, u"dingdanshujubiao"_s, {{u"定单号"_s, number}, {u"编号"_s, 0}});
         if (!error.isValid()) {
             if (!step.commit())
-                return failure(Failed, step.errorText());
+                return databaseFailure(Failed, step.errorText());
             return number;
         }
         // Undone before the statement is freed: PostgreSQL refuses everything else until then.
         step.rollback();
         if (!isUniqueViolation(error))
-            return failure(Failed, error.text());
+            return databaseFailure(Failed, error.text());
         qCDebug(lcOrdering) << "order number" << number << "was taken by another workstation";
     }
-    return failure(Failed, u"no free order number after %1 attempts"_s.arg(MaxNumberAttempts));
+    return databaseFailure(Failed, u"no free order number after %1 attempts"_s.arg(MaxNumberAttempts));
 }
 
 Result<int> OrderingService::appendLine(const LineRow &line)
@@ -183,7 +177,7 @@ Result<int> OrderingService::appendLine(const LineRow &line)
     for (int attempt = 0; attempt < MaxNumberAttempts; ++attempt) {
         Transaction step(m_db);
         if (!step.isActive())
-            return failure(Failed, step.errorText());
+            return databaseFailure(Failed, step.errorText());
         const Result<int> highest = highestLineNo(line.orderNo);
         if (!highest)
             return highest.error();
@@ -208,15 +202,15 @@ Result<int> OrderingService::appendLine(const LineRow &line)
                                        });
         if (!error.isValid()) {
             if (!step.commit())
-                return failure(Failed, step.errorText());
+                return databaseFailure(Failed, step.errorText());
             return lineNo;
         }
         step.rollback();
         if (!isUniqueViolation(error))
-            return failure(Failed, error.text());
+            return databaseFailure(Failed, error.text());
         qCDebug(lcOrdering) << "line" << lineNo << "of order" << line.orderNo << "was taken by another workstation";
     }
-    return failure(Failed, u"no free line number after %1 attempts"_s.arg(MaxNumberAttempts));
+    return databaseFailure(Failed, u"no free line number after %1 attempts"_s.arg(MaxNumberAttempts));
 }
 
 Result<CatalogueResult> OrderingService::totals(qint64 orderNo)
@@ -224,12 +218,12 @@ Result<CatalogueResult> OrderingService::totals(qint64 orderNo)
     Query running(m_db, u"select sum(签单总价)  as fyzj  from dingdanshujubiao where 定单号=:orderNo"_s);
     running.bind(u"orderNo"_s, orderNo);
     if (!running.exec() || !running.first())
-        return failure(Failed, running.errorText());
+        return databaseFailure(Failed, running.errorText());
     Query venue(m_db, u"select sum(签单总价)  as xcfy  from dingdanshujubiao where 定单号=:orderNo and "_s
                           + m_db.dialect().likeNoCase(u"服务分类"_s, u":venue"_s));
     venue.bind(u"orderNo"_s, orderNo).bind(u"venue"_s, SqlDialect::startsWithPattern(u"C"_s));
     if (!venue.exec() || !venue.first())
-        return failure(Failed, venue.errorText());
+        return databaseFailure(Failed, venue.errorText());
 
     CatalogueResult result;
     result.noLines = running.isNull(u"fyzj"_s);
@@ -248,7 +242,7 @@ Result<OrderingService::Preparation> OrderingService::prepare(const CatalogueReq
     const bool newOrder = request.mode == CatalogueMode::NewOrder;
     Transaction transaction(m_db, newOrder ? Transaction::Mode::Write : Transaction::Mode::Deferred);
     if (!transaction.isActive())
-        return failure(Failed, transaction.errorText());
+        return databaseFailure(Failed, transaction.errorText());
 
     if (newOrder) {
         const Result<qint64> number = reserveNewOrderNo();
@@ -274,7 +268,7 @@ Result<OrderingService::Preparation> OrderingService::prepare(const CatalogueReq
             preparation.runningTotal = sums->runningTotal;
     }
     if (!transaction.commit())
-        return failure(Failed, transaction.errorText());
+        return databaseFailure(Failed, transaction.errorText());
     preparation.prepared = true;
     return preparation;
 }
@@ -295,11 +289,11 @@ Status OrderingService::removeReplacedLine(const CatalogueRequest &context)
     if (byNumber)
         lines.bind(u"lineNo"_s, line.lineNo);
     if (!lines.exec())
-        return failure(Failed, lines.errorText());
+        return databaseFailure(Failed, lines.errorText());
     Query bookings(m_db, u"delete  from  zhuchibiao where 定单号=:orderNo and 名称=:name"_s);
     bookings.bind(u"orderNo"_s, context.orderNo).bind(u"name"_s, line.name);
     if (!bookings.exec())
-        return failure(Failed, bookings.errorText());
+        return databaseFailure(Failed, bookings.errorText());
     return {};
 }
 
@@ -326,7 +320,7 @@ Status OrderingService::appendBooking(const CatalogueRequest &context, const QSt
             .set(u"状态"_s, context.mode == CatalogueMode::AddToEffectiveOrder ? u"生效"_s : u"预定"_s)
             .post();
     if (!posted)
-        return failure(Failed, posted.error().detail);
+        return posted.error().withMessage(Failed);
     return {};
 }
 
@@ -335,7 +329,7 @@ Result<QString> OrderingService::raiseEffectiveOrder(qint64 orderNo, const QStri
     Query current(m_db, u"select 签单金额  from dingdanbiao where 定单号=:orderNo"_s);
     current.bind(u"orderNo"_s, orderNo);
     if (!current.exec())
-        return failure(Failed, current.errorText());
+        return databaseFailure(Failed, current.errorText());
     // The added line counts in full: the discount applies to what was signed before.
     const double signedAmount = (current.first() ? current.number(u"签单金额"_s) : 0.0) + addedAmount;
     Query update(m_db, u"update dingdanbiao set 费用总计=:total,签单金额=:signedAmount,定单状态='修改' "
@@ -344,7 +338,7 @@ Result<QString> OrderingService::raiseEffectiveOrder(qint64 orderNo, const QStri
         .bind(u"signedAmount"_s, signedAmount)
         .bind(u"orderNo"_s, orderNo);
     if (!update.exec())
-        return failure(Failed, update.errorText());
+        return databaseFailure(Failed, update.errorText());
     return formatNumber(signedAmount);
 }
 
@@ -357,10 +351,10 @@ Result<OrderingService::ChoiceOutcome> OrderingService::chooseService(const Cata
         return outcome;
     const std::optional<double> unitPrice = parseNumber(choice.unitPrice);
     if (!unitPrice)
-        return Error{PriceNotNumber, u"unit price is not a number: "_s + choice.unitPrice};
+        return Error{PriceNotNumber, u"unit price is not a number: "_s + choice.unitPrice, ErrorKind::Input};
     const std::optional<double> quantity = parseNumber(choice.quantity);
     if (!quantity)
-        return Error{QuantityNotNumber, u"quantity is not a number: "_s + choice.quantity};
+        return Error{QuantityNotNumber, u"quantity is not a number: "_s + choice.quantity, ErrorKind::Input};
 
     const bool host = choice.nodePath.join(u'\\').contains(HostMark);
     const QString name = serviceNameWithoutExtension(choice.name);
@@ -368,7 +362,7 @@ Result<OrderingService::ChoiceOutcome> OrderingService::chooseService(const Cata
 
     Transaction transaction(m_db, Transaction::Mode::Write);
     if (!transaction.isActive())
-        return failure(Failed, transaction.errorText());
+        return databaseFailure(Failed, transaction.errorText());
 
     if (CatalogueMode::replacesLine(mode)) {
         const Status removed = removeReplacedLine(context);
@@ -385,7 +379,7 @@ Result<OrderingService::ChoiceOutcome> OrderingService::chooseService(const Cata
             if (!sums)
                 return sums.error();
             if (!transaction.commit())
-                return failure(Failed, transaction.errorText());
+                return databaseFailure(Failed, transaction.errorText());
             outcome.refusal = refusal;
             outcome.result = *sums;
             return outcome;
@@ -427,7 +421,7 @@ Result<OrderingService::ChoiceOutcome> OrderingService::chooseService(const Cata
         outcome.result.signedAmount = *signedAmount;
     }
     if (!transaction.commit())
-        return failure(Failed, transaction.errorText());
+        return databaseFailure(Failed, transaction.errorText());
     outcome.added = true;
     outcome.lineNo = *lineNo;
     return outcome;
@@ -441,18 +435,18 @@ Result<OrderingService::RemovalOutcome> OrderingService::removeCurrentLine(qint6
     if (line.lineNo <= 0) {
         const Result<CatalogueResult> sums = totals(orderNo);
         if (!sums)
-            return Error{RemovalFailed, sums.error().detail};
+            return sums.error().withMessage(RemovalFailed);
         outcome.result = *sums;
         return outcome;
     }
 
     Transaction transaction(m_db, Transaction::Mode::Write);
     if (!transaction.isActive())
-        return failure(RemovalFailed, transaction.errorText());
+        return databaseFailure(RemovalFailed, transaction.errorText());
     Query byNumber(m_db, u"delete from dingdanshujubiao where 定单号=:orderNo and 编号=:lineNo"_s);
     byNumber.bind(u"orderNo"_s, orderNo).bind(u"lineNo"_s, line.lineNo);
     if (!byNumber.exec())
-        return failure(RemovalFailed, byNumber.errorText());
+        return databaseFailure(RemovalFailed, byNumber.errorText());
     if (line.category.contains(HostMark)) {
         // A host is one service however often it was chosen: all its lines go.
         Query hostLines(m_db, u"delete from dingdanshujubiao where 定单号=:orderNo and 服务分类=:category "
@@ -462,22 +456,22 @@ Result<OrderingService::RemovalOutcome> OrderingService::removeCurrentLine(qint6
             .bind(u"detail"_s, line.detail)
             .bind(u"name"_s, line.name);
         if (!hostLines.exec())
-            return failure(RemovalFailed, hostLines.errorText());
+            return databaseFailure(RemovalFailed, hostLines.errorText());
     }
     Query bookings(m_db, u"delete from zhuchibiao where 定单号=:orderNo and 名称=:name"_s);
     bookings.bind(u"orderNo"_s, orderNo).bind(u"name"_s, line.name);
     if (!bookings.exec())
-        return failure(RemovalFailed, bookings.errorText());
+        return databaseFailure(RemovalFailed, bookings.errorText());
 
     const Result<CatalogueResult> sums = totals(orderNo);
     if (!sums)
-        return Error{RemovalFailed, sums.error().detail};
+        return sums.error().withMessage(RemovalFailed);
     Query left(m_db, u"select count(*) as n from dingdanshujubiao where 定单号=:orderNo and 编号>0"_s);
     left.bind(u"orderNo"_s, orderNo);
     if (!left.exec() || !left.first())
-        return failure(RemovalFailed, left.errorText());
+        return databaseFailure(RemovalFailed, left.errorText());
     if (!transaction.commit())
-        return failure(RemovalFailed, transaction.errorText());
+        return databaseFailure(RemovalFailed, transaction.errorText());
 
     const int remaining = int(left.integer(u"n"_s));
     outcome.removed = true;

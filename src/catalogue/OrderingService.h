@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CatalogueRequest.h"
+#include "data/Query.h"
 #include "data/Result.h"
 
 #include <QList>
@@ -118,7 +119,7 @@ private:
     Status removeReplacedLine(const CatalogueRequest &context);
     Status appendBooking(const CatalogueRequest &context, const QString &name);
     Result<QString> raiseEffectiveOrder(qint64 orderNo, const QString &runningTotal, double addedAmount);
-    QSqlError insert(QSqlQuery &query, const QString &table, const QList<std::pair<QString, QVariant>> &values);
+    QSqlError insert(QSqlQuery &query, const QString &table, const Bindings &values);
 
     TDataModule1 &m_db;
     QString m_shopId;

@@ -160,7 +160,7 @@ QTime Query::time(const QString &field) const
     return QTime::fromString(v.toString().left(8), u"HH:mm:ss"_s);
 }
 
-bool execute(TDataModule1 &db, const QString &sql, const QList<std::pair<QString, QVariant>> &bindings)
+bool execute(TDataModule1 &db, const QString &sql, const Bindings &bindings)
 {
     Query query(db, sql);
     for (const auto &[name, value] : bindings)

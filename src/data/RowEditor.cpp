@@ -10,14 +10,17 @@
 
 using namespace Qt::StringLiterals;
 
-RowEditor::RowEditor(TDataModule1 &db, QString table, QList<std::pair<QString, QVariant>> key, bool appending)
-    : m_db(db), m_table(std::move(table)), m_key(std::move(key)), m_appending(appending)
+RowEditor::RowEditor(TDataModule1 &db, QString table, Bindings key, bool appending)
+    : m_db(db)
+    , m_table(std::move(table))
+    , m_key(std::move(key))
+    , m_appending(appending)
 {
 }
 
 RowEditor RowEditor::append(TDataModule1 &db, const QString &table) { return RowEditor(db, table, {}, true); }
 
-RowEditor RowEditor::edit(TDataModule1 &db, const QString &table, const QList<std::pair<QString, QVariant>> &key)
+RowEditor RowEditor::edit(TDataModule1 &db, const QString &table, const Bindings &key)
 {
     return RowEditor(db, table, key, false);
 }

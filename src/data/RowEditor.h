@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Query.h"
 #include "Result.h"
 
 #include <QList>
@@ -19,18 +20,18 @@ class TDataModule1;
 class RowEditor {
 public:
     static RowEditor append(TDataModule1 &db, const QString &table);
-    static RowEditor edit(TDataModule1 &db, const QString &table, const QList<std::pair<QString, QVariant>> &key);
+    static RowEditor edit(TDataModule1 &db, const QString &table, const Bindings &key);
 
     RowEditor &set(const QString &column, const QVariant &value);
     // Runs the insert or update; an edit that matches no row fails.
     Status post();
 
 private:
-    RowEditor(TDataModule1 &db, QString table, QList<std::pair<QString, QVariant>> key, bool appending);
+    RowEditor(TDataModule1 &db, QString table, Bindings key, bool appending);
 
     TDataModule1 &m_db;
     QString m_table;
-    QList<std::pair<QString, QVariant>> m_key;
-    QList<std::pair<QString, QVariant>> m_values;
+    Bindings m_key;
+    Bindings m_values;
     bool m_appending;
 };

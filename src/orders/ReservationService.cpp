@@ -5,6 +5,7 @@
 #include "app/Clock.h"
 #include "catalogue/HostScheduleCheck.h"
 #include "catalogue/OrderAmounts.h"
+#include "data/Failure.h"
 #include "data/Number.h"
 #include "data/Query.h"
 #include "data/SharedDataset.h"
@@ -12,15 +13,11 @@
 #include "data/TDataModule1.h"
 #include "data/Transaction.h"
 
-#include <QLoggingCategory>
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcReservations, "zuva.orders.reservations")
 
 const QString Reserved = u"预定"_s;
 const QString Effective = u"生效"_s;
@@ -30,17 +27,11 @@ const QString OrderColumns =
     u"select 婚礼日期,典礼时间,新郎,新郎电话,新娘,新娘电话,定单日期,签单金额,定金,门店编号,定单号,定单状态,状态 "
     "from dingdanbiao where "_s;
 
-Error failure(const QString &message, const QString &detail)
-{
-    qCWarning(lcReservations).noquote() << detail;
-    return Error{message, detail};
-}
-
 bool isVenueCategory(const QString &category) { return category.left(1).toLower() == "c"_L1; }
 
 } // namespace
 
-const QString ReservationService::Failed = u"数据处理错误，请重试"_s;
+const QString ReservationService::Failed = DataProcessingError;
 const QString ReservationService::NoOrderOpen = u"数据处理错误"_s;
 const QString ReservationService::NoDeposit = u"交预定金后可以确认定单，请输入预定金金额！"_s;
 const QString ReservationService::Confirmed = u"定单录入完毕，您可以在生效单管理模块对定单信息再次修改。"_s;
@@ -74,7 +65,7 @@ Result<QStringList> ReservationService::shops()
 {
     Query query(m_db, u"select 门店编号  from fendianbiao  order by 门店编号"_s);
     if (!query.exec())
-        return failure(Failed, query.errorText());
+        return databaseFailure(Failed, query.errorText());
     QStringList numbers;
     for (const QSqlRecord &row : query.rows())
         numbers << Query::textOf(row.value(0));
@@ -90,10 +81,10 @@ ReservationService::Criterion ReservationService::effectiveCriterion(Criterion w
     return wanted;
 }
 
-std::pair<QString, QList<std::pair<QString, QVariant>>> ReservationService::searchStatement(const Search &search) const
+std::pair<QString, Bindings> ReservationService::searchStatement(const Search &search) const
 {
     QStringList conditions;
-    QList<std::pair<QString, QVariant>> bindings;
+    Bindings bindings;
     switch (effectiveCriterion(search.criterion)) {
     case Criterion::Shop:
     case Criterion::AllReservations:
@@ -132,7 +123,7 @@ Status ReservationService::search(const Search &search)
     // The lines grid follows the current order, and a search leaves no order open.
     loadLines(LinesSql::Browse, 0);
     if (!found)
-        return failure(Failed, ordersDataset()->errorText());
+        return databaseFailure(Failed, ordersDataset()->errorText());
     return {};
 }
 
@@ -162,12 +153,12 @@ Result<std::pair<double, double>> ReservationService::sums(qint64 orderNo)
     Query running(m_db, u"select sum(签单总价) as fyzj from dingdanshujubiao where 定单号=:orderNo"_s);
     running.bind(u"orderNo"_s, orderNo);
     if (!running.exec() || !running.first())
-        return failure(Failed, running.errorText());
+        return databaseFailure(Failed, running.errorText());
     Query venue(m_db, u"select sum(签单总价)  as xcfy  from dingdanshujubiao where 定单号=:orderNo and "_s
                           + m_db.dialect().likeNoCase(u"服务分类"_s, u":venue"_s));
     venue.bind(u"orderNo"_s, orderNo).bind(u"venue"_s, SqlDialect::startsWithPattern(u"C"_s));
     if (!venue.exec() || !venue.first())
-        return failure(Failed, venue.errorText());
+        return databaseFailure(Failed, venue.errorText());
     return std::pair{running.number(u"fyzj"_s), venue.number(u"xcfy"_s)};
 }
 
@@ -177,9 +168,9 @@ Result<ReservationService::Reservation> ReservationService::open(qint64 orderNo)
                       "where 定单号=:orderNo"_s);
     order.bind(u"orderNo"_s, orderNo);
     if (!order.exec())
-        return failure(Failed, order.errorText());
+        return databaseFailure(Failed, order.errorText());
     if (!order.first())
-        return failure(NoLongerReserved, u"order %1 has no row"_s.arg(orderNo));
+        return databaseFailure(NoLongerReserved, u"order %1 has no row"_s.arg(orderNo));
     loadLines(LinesSql::Browse, orderNo);
     const Result<std::pair<double, double>> totals = sums(orderNo);
     if (!totals)
@@ -239,7 +230,7 @@ Result<ReservationService::CancelOutcome> ReservationService::cancelService(qint
 
     Transaction transaction(m_db, Transaction::Mode::Write);
     if (!transaction.isActive())
-        return failure(Failed, transaction.errorText());
+        return databaseFailure(Failed, transaction.errorText());
 
     // The lines that go: the clicked one, and for a host every line of that host. The signed
     // amount drops by what they cost as stored, so a line that is already gone lowers nothing.
@@ -254,13 +245,13 @@ Result<ReservationService::CancelOutcome> ReservationService::cancelService(qint
     if (host)
         going.bind(u"category"_s, line.key.category).bind(u"detail"_s, line.key.detail).bind(u"name"_s, line.key.name);
     if (!going.exec() || !going.first())
-        return failure(Failed, going.errorText());
+        return databaseFailure(Failed, going.errorText());
     const double removedTotal = going.number(u"removed"_s);
 
     Query byNumber(m_db, u"delete from dingdanshujubiao where 定单号=:orderNo and 编号=:lineNo"_s);
     byNumber.bind(u"orderNo"_s, orderNo).bind(u"lineNo"_s, line.key.lineNo);
     if (!byNumber.exec())
-        return failure(Failed, byNumber.errorText());
+        return databaseFailure(Failed, byNumber.errorText());
     if (host) {
         Query hostLines(m_db, u"delete from dingdanshujubiao where 定单号=:orderNo and 服务分类=:category "
                               "and 详细分类=:detail and 名称=:name"_s);
@@ -269,12 +260,12 @@ Result<ReservationService::CancelOutcome> ReservationService::cancelService(qint
             .bind(u"detail"_s, line.key.detail)
             .bind(u"name"_s, line.key.name);
         if (!hostLines.exec())
-            return failure(Failed, hostLines.errorText());
+            return databaseFailure(Failed, hostLines.errorText());
     }
     Query bookings(m_db, u"delete from zhuchibiao where 定单号=:orderNo and 名称=:name"_s);
     bookings.bind(u"orderNo"_s, orderNo).bind(u"name"_s, line.key.name);
     if (!bookings.exec())
-        return failure(Failed, bookings.errorText());
+        return databaseFailure(Failed, bookings.errorText());
 
     // Venue lines were signed at the discount rate, so they give back only that much.
     const double reduction =
@@ -292,9 +283,9 @@ Result<ReservationService::CancelOutcome> ReservationService::cancelService(qint
         .bind(u"signedAmount"_s, signedAmount)
         .bind(u"orderNo"_s, orderNo);
     if (!update.exec())
-        return failure(Failed, update.errorText());
+        return databaseFailure(Failed, update.errorText());
     if (!transaction.commit())
-        return failure(Failed, transaction.errorText());
+        return databaseFailure(Failed, transaction.errorText());
 
     loadLines(LinesSql::AfterCancel, orderNo);
     outcome.changed = true;
@@ -311,15 +302,15 @@ Status ReservationService::deleteReservation(qint64 orderNo)
         return {};
     Transaction transaction(m_db, Transaction::Mode::Write);
     if (!transaction.isActive())
-        return failure(Failed, transaction.errorText());
+        return databaseFailure(Failed, transaction.errorText());
     for (const QString &table : {u"dingdanbiao"_s, u"dingdanshujubiao"_s, u"zhuchibiao"_s}) {
         Query remove(m_db, u"delete from "_s + table + u" where 定单号=:orderNo"_s);
         remove.bind(u"orderNo"_s, orderNo);
         if (!remove.exec())
-            return failure(Failed, remove.errorText());
+            return databaseFailure(Failed, remove.errorText());
     }
     if (!transaction.commit())
-        return failure(Failed, transaction.errorText());
+        return databaseFailure(Failed, transaction.errorText());
     return {};
 }
 
@@ -331,7 +322,7 @@ Status ReservationService::bookHosts(qint64 orderNo, const QDate &weddingDate, c
     Query own(m_db, u"update zhuchibiao set 状态=:reserved where 定单号=:orderNo and 状态=:effective"_s);
     own.bind(u"reserved"_s, Reserved).bind(u"effective"_s, Effective).bind(u"orderNo"_s, orderNo);
     if (!own.exec())
-        return failure(Failed, own.errorText());
+        return databaseFailure(Failed, own.errorText());
 
     // Each host once, in the order of the lines: a host chosen twice must not clash with itself.
     Query hosts(m_db, u"select 名称, min(编号) as firstLine from dingdanshujubiao where "_s
@@ -341,14 +332,14 @@ Status ReservationService::bookHosts(qint64 orderNo, const QDate &weddingDate, c
         .bind(u"weddingDate"_s, weddingDate)
         .bind(u"orderNo"_s, orderNo);
     if (!hosts.exec())
-        return failure(Failed, hosts.errorText());
+        return databaseFailure(Failed, hosts.errorText());
     if (hosts.recordCount() == 0)
         return {};
 
     const QTime time = readTimeText(ceremonyTime);
     if (!time.isValid())
-        return failure(Failed,
-                       u"order %1 has hosts but no readable ceremony time: %2"_s.arg(orderNo).arg(ceremonyTime));
+        return databaseFailure(
+            Failed, u"order %1 has hosts but no readable ceremony time: %2"_s.arg(orderNo).arg(ceremonyTime));
     // A ceremony before noon takes a morning slot; from 12:00 on an afternoon slot.
     const bool morning = time.hour() < 12;
 
@@ -361,7 +352,7 @@ Status ReservationService::bookHosts(qint64 orderNo, const QDate &weddingDate, c
         Query when(m_db, u"update zhuchibiao set 婚礼日期=:weddingDate,典礼时间=:time where 定单号=:orderNo"_s);
         when.bind(u"weddingDate"_s, weddingDate).bind(u"time"_s, time).bind(u"orderNo"_s, orderNo);
         if (!when.exec())
-            return failure(Failed, when.errorText());
+            return databaseFailure(Failed, when.errorText());
         Query slot(m_db, u"update zhuchibiao set 状态=:effective ,上午场数=:morning,下午场数=:afternoon "
                          "where 定单号=:orderNo and 婚礼日期=:weddingDate and 名称=:name"_s);
         slot.bind(u"effective"_s, Effective)
@@ -371,7 +362,7 @@ Status ReservationService::bookHosts(qint64 orderNo, const QDate &weddingDate, c
             .bind(u"weddingDate"_s, weddingDate)
             .bind(u"name"_s, host);
         if (!slot.exec())
-            return failure(Failed, slot.errorText());
+            return databaseFailure(Failed, slot.errorText());
     }
     return {};
 }
@@ -403,12 +394,12 @@ Result<ReservationService::ConfirmOutcome> ReservationService::confirm(const Con
 
     Transaction transaction(m_db, Transaction::Mode::Write);
     if (!transaction.isActive())
-        return failure(Failed, transaction.errorText());
+        return databaseFailure(Failed, transaction.errorText());
 
     Query state(m_db, u"select 定单状态 from dingdanbiao where 定单号=:orderNo"_s);
     state.bind(u"orderNo"_s, orderNo);
     if (!state.exec())
-        return failure(Failed, state.errorText());
+        return databaseFailure(Failed, state.errorText());
     if (!state.first() || state.text(u"定单状态"_s) != Reserved)
         return Error{NoLongerReserved, u"order %1 is not a reservation"_s.arg(orderNo)};
 
@@ -418,7 +409,7 @@ Result<ReservationService::ConfirmOutcome> ReservationService::confirm(const Con
     if (!outcome.hostConflict.isEmpty()) {
         // The hosts booked before the refused one keep their bookings.
         if (!transaction.commit())
-            return failure(Failed, transaction.errorText());
+            return databaseFailure(Failed, transaction.errorText());
         return outcome;
     }
 
@@ -435,7 +426,7 @@ Result<ReservationService::ConfirmOutcome> ReservationService::confirm(const Con
         .bind(u"orderNo"_s, orderNo)
         .bind(u"reserved"_s, Reserved);
     if (!order.exec())
-        return failure(Failed, order.errorText());
+        return databaseFailure(Failed, order.errorText());
     if (order.rowsAffected() != 1)
         return Error{NoLongerReserved, u"order %1 changed state during the confirmation"_s.arg(orderNo)};
 
@@ -443,10 +434,10 @@ Result<ReservationService::ConfirmOutcome> ReservationService::confirm(const Con
         m_db, {orderNo, c.groom, c.bride, c.weddingDate, amounts->signedAmount, amounts->deposit, m_shopId,
                m_clock.today()});
     if (!effectiveRows)
-        return failure(Failed, effectiveRows.error().detail);
+        return effectiveRows.error().withMessage(Failed);
 
     if (!transaction.commit())
-        return failure(Failed, transaction.errorText());
+        return databaseFailure(Failed, transaction.errorText());
     outcome.confirmed = true;
     return outcome;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/CatalogueRequest.h"
+#include "data/Query.h"
 #include "data/Result.h"
 
 #include <QDate>
@@ -163,7 +164,7 @@ public:
 
 private:
     struct Amounts;
-    std::pair<QString, QList<std::pair<QString, QVariant>>> searchStatement(const Search &search) const;
+    std::pair<QString, Bindings> searchStatement(const Search &search) const;
     static Result<Amounts> readBoxes(const Boxes &boxes);
     Result<std::pair<double, double>> sums(qint64 orderNo);
     Status bookHosts(qint64 orderNo, const QDate &weddingDate, const QString &ceremonyTime, QString &conflict);

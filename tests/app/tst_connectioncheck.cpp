@@ -29,7 +29,10 @@ class TestConnectionCheck : public QObject {
             if (withFallback) {
                 QDir(dir.path()).mkpath(u"data"_s);
                 TDataModule1 fallback;
-                fallback.open(DatabaseLocation::sqliteFile(state.path(u"data/kel.db"_s)), {.createIfMissing = true});
+                const Status created = fallback.open(DatabaseLocation::sqliteFile(state.path(u"data/kel.db"_s)),
+                                                     {.createIfMissing = true});
+                if (!created)
+                    qFatal("cannot create the fallback database: %s", qPrintable(created.error().detail));
             }
         }
     };

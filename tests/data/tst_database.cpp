@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int count(TDataModule1 &db, const QString &sql, const QList<std::pair<QString, QVariant>> &bindings = {})
+int count(TDataModule1 &db, const QString &sql, const Bindings &bindings = {})
 {
     Query query(db, sql);
     for (const auto &[name, value] : bindings)

@@ -147,7 +147,7 @@ void CatalogueOrdering::BtnOrderClick()
     if (!outcome) {
         m_context.prompter.message(&m_window, outcome.message());
         // A price or quantity to correct keeps the remark typed with it.
-        if (outcome.message() == OrderingService::Failed)
+        if (outcome.error().kind != ErrorKind::Input)
             m_window.MemoFile()->clear();
         return;
     }
