@@ -12,6 +12,7 @@
 #include "data/SqlDialect.h"
 #include "data/TDataModule1.h"
 #include "data/Transaction.h"
+#include "data/Where.h"
 
 #include <algorithm>
 
@@ -25,7 +26,7 @@ const QString HostMark = u"主持人"_s;
 
 const QString OrderColumns =
     u"select 婚礼日期,典礼时间,新郎,新郎电话,新娘,新娘电话,定单日期,签单金额,定金,门店编号,定单号,定单状态,状态 "
-    "from dingdanbiao where "_s;
+    "from dingdanbiao "_s;
 
 bool isVenueCategory(const QString &category) { return category.left(1).toLower() == "c"_L1; }
 
@@ -83,37 +84,24 @@ ReservationService::Criterion ReservationService::effectiveCriterion(Criterion w
 
 std::pair<QString, Bindings> ReservationService::searchStatement(const Search &search) const
 {
-    QStringList conditions;
-    Bindings bindings;
+    Where where(m_db.dialect());
     switch (effectiveCriterion(search.criterion)) {
     case Criterion::Shop:
     case Criterion::AllReservations:
         break;
     case Criterion::OrderNo:
-        conditions << u"定单号=:orderNo"_s;
-        bindings.append({u"orderNo"_s, search.orderNo});
+        where.equals(u"定单号"_s, search.orderNo);
         break;
     case Criterion::WeddingDates:
-        conditions << u"婚礼日期 between :x and :y"_s;
-        bindings.append({u"x"_s, SqlDialect::dateValue(search.from)});
-        bindings.append({u"y"_s, SqlDialect::dateValue(search.to)});
+        where.dateRange(u"婚礼日期"_s, search.from, search.to);
         break;
     case Criterion::GroomName:
-    case Criterion::BrideName: {
-        // The typed name is bound, and its own % and _ match literally.
-        const QString column = search.criterion == Criterion::GroomName ? u"新郎"_s : u"新娘"_s;
-        conditions << m_db.dialect().likeNoCase(column, u":name"_s);
-        bindings.append({u"name"_s, SqlDialect::containsPattern(search.name.trimmed())});
+    case Criterion::BrideName:
+        where.containsNoCase(search.criterion == Criterion::GroomName ? u"新郎"_s : u"新娘"_s, search.name.trimmed());
         break;
     }
-    }
-    conditions << u"定单状态=:state"_s;
-    bindings.append({u"state"_s, Reserved});
-    if (!m_isAdmin) {
-        conditions << u"门店编号=:shop"_s;
-        bindings.append({u"shop"_s, m_shopId});
-    }
-    return {OrderColumns + conditions.join(u" and "_s) + u" order by 婚礼日期, 定单号"_s, bindings};
+    where.equals(u"定单状态"_s, Reserved).ownShopUnlessAdmin(u"门店编号"_s, m_shopId, m_isAdmin);
+    return {OrderColumns + where.text() + u" order by 婚礼日期, 定单号"_s, where.bindings()};
 }
 
 Status ReservationService::search(const Search &search)
