@@ -6,7 +6,7 @@
 #include "app/PasswordHash.h"
 #include "data/Failure.h"
 #include "data/Query.h"
-#include "data/SqlDialect.h"
+#include "data/RowEditor.h"
 #include "data/TDataModule1.h"
 #include "data/Transaction.h"
 
@@ -33,17 +33,8 @@ public:
     {
         if (!m_error.isEmpty())
             return false;
-        QStringList columns, placeholders;
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            columns << SqlDialect::quoteIdentifier(values.at(i).first);
-            placeholders << u":v%1"_s.arg(i);
-        }
-        Query query(m_db, u"insert into "_s + table + u" ("_s + columns.join(u", "_s) + u") values ("_s
-                              + placeholders.join(u", "_s) + u')');
-        for (qsizetype i = 0; i < values.size(); ++i)
-            query.bind(u"v%1"_s.arg(i), values.at(i).second);
-        if (!query.exec())
-            m_error = table + u": "_s + query.errorText();
+        if (const Status posted = RowEditor::append(m_db, table).set(values).post(); !posted)
+            m_error = table + u": "_s + posted.error().detail;
         return m_error.isEmpty();
     }
 

@@ -12,8 +12,6 @@
 #include "data/Transaction.h"
 
 #include <QDir>
-#include <QLoggingCategory>
-#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -21,20 +19,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcOrdering, "zuva.catalogue.ordering")
-
-// Another workstation may take the same number between our read and our insert; each clash
-// means that workstation got its row in, so a few attempts always suffice in practice.
+// Another workstation may take the same number between our read and our insert (see
+// retryOnUniqueViolation).
 constexpr int MaxNumberAttempts = 100;
 
 const QString HostMark = u"主持人"_s;
-
-bool isUniqueViolation(const QSqlError &error)
-{
-    const QString code = error.nativeErrorCode();
-    // PostgreSQL's SQLSTATE; SQLite's primary and extended constraint codes.
-    return code == "23505"_L1 || code == "19"_L1 || code == "2067"_L1 || code == "1555"_L1;
-}
 
 } // namespace
 
@@ -114,27 +103,6 @@ bool OrderingService::loadReservationLines(LinesSql which, qint64 orderNo)
     return m_db.dataset(reservationLinesDatasetName())->open(linesSql(which), {{u"orderNo"_s, orderNo}});
 }
 
-QSqlError OrderingService::insert(QSqlQuery &query, const QString &table, const Bindings &values)
-{
-    QStringList names, marks;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        names << SqlDialect::quoteIdentifier(values.at(i).first);
-        marks << u":v%1"_s.arg(i);
-    }
-    const QString sql = u"insert into "_s + table + u" ("_s + names.join(u", "_s) + u") values ("_s
-        + marks.join(u", "_s) + u')';
-    if (query.prepare(sql)) {
-        for (qsizetype i = 0; i < values.size(); ++i)
-            query.bindValue(marks.at(i), values.at(i).second);
-        if (query.exec())
-            return {};
-    }
-    // A clash on the unique key is expected under concurrency and retried; it is not worth a warning.
-    if (!isUniqueViolation(query.lastError()))
-        qCWarning(lcOrdering).noquote() << sql << "failed:" << query.lastError().text();
-    return query.lastError();
-}
-
 Result<int> OrderingService::highestLineNo(qint64 orderNo)
 {
     Query query(m_db, u"select max(编号) as wpbh  from dingdanshujubiao where 定单号=:orderNo"_s);
@@ -146,71 +114,46 @@ Result<int> OrderingService::highestLineNo(qint64 orderNo)
 
 Result<qint64> OrderingService::reserveNewOrderNo()
 {
-    for (int attempt = 0; attempt < MaxNumberAttempts; ++attempt) {
-        // A savepoint, so a clash undoes only this attempt (PostgreSQL aborts the whole
-        // transaction on an error otherwise).
-        Transaction step(m_db);
-        if (!step.isActive())
-            return databaseFailure(Failed, step.errorText());
+    return retryOnUniqueViolation(MaxNumberAttempts, [this]() -> Result<qint64> {
         Query highest(m_db, u"select max(定单号) as ddh  from dingdanshujubiao"_s);
         if (!highest.exec() || !highest.first())
             return databaseFailure(Failed, highest.errorText());
         const qint64 number = highest.isNull(u"ddh"_s) ? 1 : highest.integer(u"ddh"_s) + 1;
-        QSqlQuery statement(m_db.connection());
-        const QSqlError error = insert(statement, u"dingdanshujubiao"_s, {{u"定单号"_s, number}, {u"编号"_s, 0}});
-        if (!error.isValid()) {
-            if (!step.commit())
-                return databaseFailure(Failed, step.errorText());
-            return number;
-        }
-        // Undone before the statement is freed: PostgreSQL refuses everything else until then.
-        step.rollback();
-        if (!isUniqueViolation(error))
-            return databaseFailure(Failed, error.text());
-        qCDebug(lcOrdering) << "order number" << number << "was taken by another workstation";
-    }
-    return databaseFailure(Failed, u"no free order number after %1 attempts"_s.arg(MaxNumberAttempts));
+        const Status taken =
+            RowEditor::append(m_db, u"dingdanshujubiao"_s).set(u"定单号"_s, number).set(u"编号"_s, 0).post();
+        if (!taken)
+            return taken.error().withMessage(Failed);
+        return number;
+    });
 }
 
 Result<int> OrderingService::appendLine(const LineRow &line)
 {
-    for (int attempt = 0; attempt < MaxNumberAttempts; ++attempt) {
-        Transaction step(m_db);
-        if (!step.isActive())
-            return databaseFailure(Failed, step.errorText());
+    return retryOnUniqueViolation(MaxNumberAttempts, [&]() -> Result<int> {
         const Result<int> highest = highestLineNo(line.orderNo);
         if (!highest)
             return highest.error();
         const int lineNo = *highest + 1;
-        QSqlQuery statement(m_db.connection());
-        const QSqlError error = insert(statement, u"dingdanshujubiao"_s,
-                                       {
-                                           {u"定单号"_s, line.orderNo},
-                                           {u"编号"_s, lineNo},
-                                           {u"服务分类"_s, line.category},
-                                           {u"详细分类"_s, line.detail},
-                                           {u"名称"_s, line.name},
-                                           {u"数量"_s, line.quantity},
-                                           {u"签单单价"_s, line.unitPrice},
-                                           {u"签单总价"_s, line.unitPrice * line.quantity},
-                                           {u"婚礼日期"_s, SqlDialect::dateValue(line.weddingDate)},
-                                           {u"定单日期"_s, SqlDialect::dateValue(m_clock.today())},
-                                           {u"典礼时间"_s, SqlDialect::timeValue(line.ceremonyTime)},
-                                           {u"门店编号"_s, m_shopId},
-                                           {u"备注"_s, line.remark},
-                                           {u"图片位置"_s, line.picture},
-                                       });
-        if (!error.isValid()) {
-            if (!step.commit())
-                return databaseFailure(Failed, step.errorText());
-            return lineNo;
-        }
-        step.rollback();
-        if (!isUniqueViolation(error))
-            return databaseFailure(Failed, error.text());
-        qCDebug(lcOrdering) << "line" << lineNo << "of order" << line.orderNo << "was taken by another workstation";
-    }
-    return databaseFailure(Failed, u"no free line number after %1 attempts"_s.arg(MaxNumberAttempts));
+        const Status added = RowEditor::append(m_db, u"dingdanshujubiao"_s)
+                                 .set(u"定单号"_s, line.orderNo)
+                                 .set(u"编号"_s, lineNo)
+                                 .set(u"服务分类"_s, line.category)
+                                 .set(u"详细分类"_s, line.detail)
+                                 .set(u"名称"_s, line.name)
+                                 .set(u"数量"_s, line.quantity)
+                                 .set(u"签单单价"_s, line.unitPrice)
+                                 .set(u"签单总价"_s, line.unitPrice * line.quantity)
+                                 .set(u"婚礼日期"_s, line.weddingDate)
+                                 .set(u"定单日期"_s, m_clock.today())
+                                 .set(u"典礼时间"_s, line.ceremonyTime)
+                                 .set(u"门店编号"_s, m_shopId)
+                                 .set(u"备注"_s, line.remark)
+                                 .set(u"图片位置"_s, line.picture)
+                                 .post();
+        if (!added)
+            return added.error().withMessage(Failed);
+        return lineNo;
+    });
 }
 
 Result<CatalogueResult> OrderingService::totals(qint64 orderNo)

@@ -5,7 +5,6 @@
 #include "data/Result.h"
 
 #include <QList>
-#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -13,7 +12,6 @@
 #include <utility>
 
 class Clock;
-class QSqlQuery;
 class SharedDataset;
 class TDataModule1;
 
@@ -119,7 +117,6 @@ private:
     Status removeReplacedLine(const CatalogueRequest &context);
     Status appendBooking(const CatalogueRequest &context, const QString &name);
     Result<QString> raiseEffectiveOrder(qint64 orderNo, const QString &runningTotal, double addedAmount);
-    QSqlError insert(QSqlQuery &query, const QString &table, const Bindings &values);
 
     TDataModule1 &m_db;
     QString m_shopId;

@@ -14,12 +14,7 @@ Query::Query(TDataModule1 &db, QString sql) : m_db(db), m_sql(std::move(sql)) {}
 
 Query &Query::bind(const QString &name, const QVariant &value)
 {
-    QVariant bound = value;
-    if (value.typeId() == QMetaType::QDate)
-        bound = SqlDialect::dateValue(value.toDate());
-    else if (value.typeId() == QMetaType::QTime)
-        bound = SqlDialect::timeValue(value.toTime());
-    m_bindings.append({name, bound});
+    m_bindings.append({name, SqlDialect::boundValue(value)});
     return *this;
 }
 
