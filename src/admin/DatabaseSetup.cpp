@@ -1,6 +1,7 @@
 #include "DatabaseSetup.h"
 
 #include "app/PasswordHash.h"
+#include "data/Failure.h"
 #include "data/Log.h"
 #include "data/Query.h"
 #include "data/RowEditor.h"
@@ -35,10 +36,10 @@ Status addFirstAdministrator(TDataModule1 &db, const FirstAdministrator &admin)
 
     Transaction tx(db, Transaction::Mode::Write);
     if (!tx.isActive())
-        return Error{u"数据处理错误，请重试"_s, tx.errorText()};
+        return databaseFailure(tx.errorText());
     Query users(db, u"select count(*) as n from userbiao"_s);
     if (!users.exec() || !users.first())
-        return Error{u"数据处理错误，请重试"_s, users.errorText()};
+        return databaseFailure(users.errorText());
     if (users.integer(u"n"_s) > 0)
         return Error{u"数据库中已经有用户，没有添加管理员，数据库未作改动：%1"_s.arg(db.location().displayName()),
                      u"users present"_s};
@@ -56,13 +57,13 @@ Status addFirstAdministrator(TDataModule1 &db, const FirstAdministrator &admin)
     Query shops(db, u"select count(*) as n from fendianbiao where 门店编号 = :shop"_s);
     shops.bind(u"shop"_s, shop);
     if (!shops.exec() || !shops.first())
-        return Error{u"数据处理错误，请重试"_s, shops.errorText()};
+        return databaseFailure(shops.errorText());
     if (shops.integer(u"n"_s) == 0) {
         if (Status status = RowEditor::append(db, u"fendianbiao"_s).set(u"门店编号"_s, shop).post(); !status)
             return status;
     }
     if (!tx.commit())
-        return Error{u"数据处理错误，请重试"_s, tx.errorText()};
+        return databaseFailure(tx.errorText());
     return {};
 }
 

@@ -5,8 +5,9 @@
 
 #include "app/PasswordHash.h"
 #include "data/OrderVocabulary.h"
+#include "data/Failure.h"
 #include "data/Query.h"
-#include "data/SqlDialect.h"
+#include "data/RowEditor.h"
 #include "data/TDataModule1.h"
 #include "data/Transaction.h"
 
@@ -24,28 +25,17 @@ namespace DemoData {
 
 namespace {
 
-using Values = QList<std::pair<QString, QVariant>>;
-
 // Appends rows and remembers the first failure, so the caller checks once at the end.
 class Writer {
 public:
     explicit Writer(TDataModule1 &db) : m_db(db) {}
 
-    bool row(const QString &table, const Values &values)
+    bool row(const QString &table, const Bindings &values)
     {
         if (!m_error.isEmpty())
             return false;
-        QStringList columns, placeholders;
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            columns << SqlDialect::quoteIdentifier(values.at(i).first);
-            placeholders << u":v%1"_s.arg(i);
-        }
-        Query query(m_db, u"insert into "_s + table + u" ("_s + columns.join(u", "_s) + u") values ("_s
-                              + placeholders.join(u", "_s) + u')');
-        for (qsizetype i = 0; i < values.size(); ++i)
-            query.bind(u"v%1"_s.arg(i), values.at(i).second);
-        if (!query.exec())
-            m_error = table + u": "_s + query.errorText();
+        if (const Status posted = RowEditor::append(m_db, table).set(values).post(); !posted)
+            m_error = table + u": "_s + posted.error().detail;
         return m_error.isEmpty();
     }
 
@@ -500,7 +490,7 @@ bool Filler::writeOrder(int orderNo, const OrderPlan &plan)
     if (rest > 0)
         payment(u"补交款"_s, rest, std::min(today, wedding.addDays(-3)));
 
-    Values contract = {{u"定单号"_s, orderNo}};
+    Bindings contract = {{u"定单号"_s, orderNo}};
     const QStringList &columns = ContractState::Columns;
     for (qsizetype i = 0; i < columns.size(); ++i)
         contract.append(
@@ -519,9 +509,9 @@ bool Filler::writeAllocations(int orderNo, const OrderPlan &plan, const QDate &w
     // Allocation lines carry a quantity (0 = none given); the handler is empty except for lines typed by hand.
     const auto expense = [&](const QString &kind, const QString &category, const QString &name, int quantity,
                              double amount, const QString &handledBy, const QString &remark) {
-        Values values = {{u"定单号"_s, orderNo}, {u"支出类别"_s, kind}, {u"分类"_s, category}, {u"名称"_s, name},
-                         {u"金额"_s, amount}, {u"经办人"_s, handledBy}, {u"日期"_s, processedOn},
-                         {u"门店编号"_s, plan.shop}, {u"备注"_s, remark}};
+        Bindings values = {{u"定单号"_s, orderNo},   {u"支出类别"_s, kind},      {u"分类"_s, category},
+                           {u"名称"_s, name},        {u"金额"_s, amount},        {u"经办人"_s, handledBy},
+                           {u"日期"_s, processedOn}, {u"门店编号"_s, plan.shop}, {u"备注"_s, remark}};
         if (quantity > 0)
             values.append({u"数量"_s, quantity});
         out.row(u"dingdanzhichufeiyongbiao"_s, values);
@@ -631,7 +621,7 @@ Result<QList<Account>> fill(TDataModule1 &db, const QString &adminPassword, cons
 {
     Transaction tx(db, Transaction::Mode::Write);
     if (!tx.isActive())
-        return Error{u"数据处理错误，请重试"_s, tx.errorText()};
+        return databaseFailure(tx.errorText());
 
     Filler filler{db, Writer(db), today, {}};
     // The shops first, so the administrator finds shop 01 in place.
@@ -650,8 +640,8 @@ Result<QList<Account>> fill(TDataModule1 &db, const QString &adminPassword, cons
         const QString hash = PasswordHash::hash(password);
         if (hash.isEmpty())
             return Error{u"无法生成密码的散列值，请重试。"_s, u"password hashing failed"_s};
-        Values values = {{u"用户名"_s, user.name}, {u"密码"_s, hash},
-                         {u"门店编号"_s, user.shop}, {u"权限"_s, user.role}};
+        Bindings values = {
+            {u"用户名"_s, user.name}, {u"密码"_s, hash}, {u"门店编号"_s, user.shop}, {u"权限"_s, user.role}};
         for (const QString &right : DatabaseSetup::rightColumns())
             values.append({right, user.rights.contains(right) ? u"是"_s : u"否"_s});
         filler.out.row(u"userbiao"_s, values);
@@ -666,7 +656,7 @@ Result<QList<Account>> fill(TDataModule1 &db, const QString &adminPassword, cons
     if (!ok)
         return Error{u"无法写入演示数据：%1"_s.arg(filler.out.error()), filler.out.error()};
     if (!tx.commit())
-        return Error{u"数据处理错误，请重试"_s, tx.errorText()};
+        return databaseFailure(tx.errorText());
     return accounts;
 }
 

@@ -2,6 +2,7 @@
 
 #include "PasswordHash.h"
 #include "Rights.h"
+#include "data/Failure.h"
 #include "data/Log.h"
 #include "data/Query.h"
 #include "data/RowEditor.h"
@@ -13,7 +14,7 @@ Result<LogonService::User> LogonService::logon(const QString &shopId, const QStr
     Query query(m_db, u"select * from userbiao where 门店编号 = :shop and 用户名 = :name"_s);
     query.bind(u"shop"_s, shopId).bind(u"name"_s, userName);
     if (!query.exec())
-        return Error{u"数据处理错误，请重试"_s, query.errorText()};
+        return databaseFailure(query.errorText());
     // A user row without a stored password (NULL) never matches, not even an empty password.
     if (!query.first() || query.isNull(u"密码"_s) || !PasswordHash::verify(password, query.text(u"密码"_s)))
         return Error{u"用户名或密码错误，请重新填写登陆信息。"_s, u"no such user or wrong password"_s};

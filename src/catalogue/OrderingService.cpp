@@ -2,6 +2,7 @@
 
 #include "HostScheduleCheck.h"
 #include "app/Clock.h"
+#include "data/Failure.h"
 #include "data/Number.h"
 #include "data/OrderVocabulary.h"
 #include "data/Query.h"
@@ -12,8 +13,6 @@
 #include "data/Transaction.h"
 
 #include <QDir>
-#include <QLoggingCategory>
-#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -21,29 +20,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcOrdering, "zuva.catalogue.ordering")
-
-// Another workstation may take the same number between our read and our insert; each clash
-// means that workstation got its row in, so a few attempts always suffice in practice.
+// Another workstation may take the same number between our read and our insert (see
+// retryOnUniqueViolation).
 constexpr int MaxNumberAttempts = 100;
 
-bool isUniqueViolation(const QSqlError &error)
-{
-    const QString code = error.nativeErrorCode();
-    // PostgreSQL's SQLSTATE; SQLite's primary and extended constraint codes.
-    return code == "23505"_L1 || code == "19"_L1 || code == "2067"_L1 || code == "1555"_L1;
-}
-
-Error failure(const QString &message, const QString &detail)
-{
-    qCWarning(lcOrdering).noquote() << detail;
-    return Error{message, detail};
-}
 
 } // namespace
 
-const QString OrderingService::Failed = u"数据处理失败，请重试"_s;
-const QString OrderingService::RemovalFailed = u"数据处理错误，请重试"_s;
+const QString OrderingService::Failed = DataProcessingFailed;
+const QString OrderingService::RemovalFailed = DataProcessingError;
 const QString OrderingService::PriceNotNumber = u"单价必须是数字，请重新填写单价。"_s;
 const QString OrderingService::QuantityNotNumber = u"预定数量必须是数字，请重新填写预定数量。"_s;
 
@@ -119,104 +104,57 @@ bool OrderingService::loadReservationLines(LinesSql which, qint64 orderNo)
     return OrderLines::open(m_db.dataset(reservationLinesDatasetName()), linesSql(which), orderNo);
 }
 
-QSqlError OrderingService::insert(QSqlQuery &query, const QString &table,
-                                  const QList<std::pair<QString, QVariant>> &values)
-{
-    QStringList names, marks;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        names << SqlDialect::quoteIdentifier(values.at(i).first);
-        marks << u":v%1"_s.arg(i);
-    }
-    const QString sql = u"insert into "_s + table + u" ("_s + names.join(u", "_s) + u") values ("_s
-        + marks.join(u", "_s) + u')';
-    if (query.prepare(sql)) {
-        for (qsizetype i = 0; i < values.size(); ++i)
-            query.bindValue(marks.at(i), values.at(i).second);
-        if (query.exec())
-            return {};
-    }
-    // A clash on the unique key is expected under concurrency and retried; it is not worth a warning.
-    if (!isUniqueViolation(query.lastError()))
-        qCWarning(lcOrdering).noquote() << sql << "failed:" << query.lastError().text();
-    return query.lastError();
-}
-
 Result<int> OrderingService::highestLineNo(qint64 orderNo)
 {
     Query query(m_db, u"select max(编号) as wpbh  from dingdanshujubiao where 定单号=:orderNo"_s);
     query.bind(u"orderNo"_s, orderNo);
     if (!query.exec() || !query.first())
-        return failure(Failed, query.errorText());
+        return databaseFailure(Failed, query.errorText());
     return int(query.integer(u"wpbh"_s));
 }
 
 Result<qint64> OrderingService::reserveNewOrderNo()
 {
-    for (int attempt = 0; attempt < MaxNumberAttempts; ++attempt) {
-        // A savepoint, so a clash undoes only this attempt (PostgreSQL aborts the whole
-        // transaction on an error otherwise).
-        Transaction step(m_db);
-        if (!step.isActive())
-            return failure(Failed, step.errorText());
+    return retryOnUniqueViolation(MaxNumberAttempts, [this]() -> Result<qint64> {
         Query highest(m_db, u"select max(定单号) as ddh  from dingdanshujubiao"_s);
         if (!highest.exec() || !highest.first())
-            return failure(Failed, highest.errorText());
+            return databaseFailure(Failed, highest.errorText());
         const qint64 number = highest.isNull(u"ddh"_s) ? 1 : highest.integer(u"ddh"_s) + 1;
-        QSqlQuery statement(m_db.connection());
-        const QSqlError error = insert(statement, u"dingdanshujubiao"_s, {{u"定单号"_s, number}, {u"编号"_s, 0}});
-        if (!error.isValid()) {
-            if (!step.commit())
-                return failure(Failed, step.errorText());
-            return number;
-        }
-        // Undone before the statement is freed: PostgreSQL refuses everything else until then.
-        step.rollback();
-        if (!isUniqueViolation(error))
-            return failure(Failed, error.text());
-        qCDebug(lcOrdering) << "order number" << number << "was taken by another workstation";
-    }
-    return failure(Failed, u"no free order number after %1 attempts"_s.arg(MaxNumberAttempts));
+        const Status taken =
+            RowEditor::append(m_db, u"dingdanshujubiao"_s).set(u"定单号"_s, number).set(u"编号"_s, 0).post();
+        if (!taken)
+            return taken.error().withMessage(Failed);
+        return number;
+    });
 }
 
 Result<int> OrderingService::appendLine(const LineRow &line)
 {
-    for (int attempt = 0; attempt < MaxNumberAttempts; ++attempt) {
-        Transaction step(m_db);
-        if (!step.isActive())
-            return failure(Failed, step.errorText());
+    return retryOnUniqueViolation(MaxNumberAttempts, [&]() -> Result<int> {
         const Result<int> highest = highestLineNo(line.orderNo);
         if (!highest)
             return highest.error();
         const int lineNo = *highest + 1;
-        QSqlQuery statement(m_db.connection());
-        const QSqlError error = insert(statement, u"dingdanshujubiao"_s,
-                                       {
-                                           {u"定单号"_s, line.orderNo},
-                                           {u"编号"_s, lineNo},
-                                           {u"服务分类"_s, line.category},
-                                           {u"详细分类"_s, line.detail},
-                                           {u"名称"_s, line.name},
-                                           {u"数量"_s, line.quantity},
-                                           {u"签单单价"_s, line.unitPrice.sqlValue()},
-                                           {u"签单总价"_s, line.unitPrice.times(line.quantity).sqlValue()},
-                                           {u"婚礼日期"_s, SqlDialect::dateValue(line.weddingDate)},
-                                           {u"定单日期"_s, SqlDialect::dateValue(m_clock.today())},
-                                           {u"典礼时间"_s, SqlDialect::timeValue(line.ceremonyTime)},
-                                           {u"门店编号"_s, m_shopId},
-                                           {u"备注"_s, line.remark},
-                                           {u"图片位置"_s, line.picture},
-                                       });
-        if (!error.isValid()) {
-            if (!step.commit())
-                return failure(Failed, step.errorText());
-            return lineNo;
-        }
-        step.rollback();
-        if (!isUniqueViolation(error))
-            return failure(Failed, error.text());
-        qCDebug(lcOrdering) << "line" << lineNo << "of order" << line.orderNo << "was taken by another workstation";
-    }
-    return failure(Failed, u"no free line number after %1 attempts"_s.arg(MaxNumberAttempts));
+        const Status added = RowEditor::append(m_db, u"dingdanshujubiao"_s)
+                                 .set(u"定单号"_s, line.orderNo)
+                                 .set(u"编号"_s, lineNo)
+                                 .set(u"服务分类"_s, line.category)
+                                 .set(u"详细分类"_s, line.detail)
+                                 .set(u"名称"_s, line.name)
+                                 .set(u"数量"_s, line.quantity)
+                                 .set(u"签单单价"_s, line.unitPrice.sqlValue())
+                                 .set(u"签单总价"_s, line.unitPrice.times(line.quantity).sqlValue())
+                                 .set(u"婚礼日期"_s, line.weddingDate)
+                                 .set(u"定单日期"_s, m_clock.today())
+                                 .set(u"典礼时间"_s, line.ceremonyTime)
+                                 .set(u"门店编号"_s, m_shopId)
+                                 .set(u"备注"_s, line.remark)
+                                 .set(u"图片位置"_s, line.picture)
+                                 .post();
+        if (!added)
+            return added.error().withMessage(Failed);
+        return lineNo;
+    });
 }
 
 Result<CatalogueResult> OrderingService::totals(qint64 orderNo)
@@ -241,7 +179,7 @@ Result<OrderingService::Preparation> OrderingService::prepare(const CatalogueReq
     const bool newOrder = request.mode == CatalogueMode::NewOrder;
     Transaction transaction(m_db, newOrder ? Transaction::Mode::Write : Transaction::Mode::Deferred);
     if (!transaction.isActive())
-        return failure(Failed, transaction.errorText());
+        return databaseFailure(Failed, transaction.errorText());
 
     if (newOrder) {
         const Result<qint64> number = reserveNewOrderNo();
@@ -267,7 +205,7 @@ Result<OrderingService::Preparation> OrderingService::prepare(const CatalogueReq
             preparation.runningTotal = sums->runningTotal;
     }
     if (!transaction.commit())
-        return failure(Failed, transaction.errorText());
+        return databaseFailure(Failed, transaction.errorText());
     preparation.prepared = true;
     return preparation;
 }
@@ -296,7 +234,7 @@ Status OrderingService::appendBooking(const CatalogueRequest &context, const QSt
                  context.mode == CatalogueMode::AddToEffectiveOrder ? BookingState::Effective : BookingState::Tentative)
             .post();
     if (!posted)
-        return failure(Failed, posted.error().detail);
+        return posted.error().withMessage(Failed);
     return {};
 }
 
@@ -305,7 +243,7 @@ Result<Money> OrderingService::raiseEffectiveOrder(qint64 orderNo, Money running
     Query current(m_db, u"select 签单金额  from dingdanbiao where 定单号=:orderNo"_s);
     current.bind(u"orderNo"_s, orderNo);
     if (!current.exec())
-        return failure(Failed, current.errorText());
+        return databaseFailure(Failed, current.errorText());
     // The added line counts in full: the discount applies to what was signed before.
     const Money signedAmount =
         (current.first() ? Money::fromNumber(current.value(u"签单金额"_s)) : Money()) + addedAmount;
@@ -316,7 +254,7 @@ Result<Money> OrderingService::raiseEffectiveOrder(qint64 orderNo, Money running
         .bind(u"modified"_s, OrderState::Modified)
         .bind(u"orderNo"_s, orderNo);
     if (!update.exec())
-        return failure(Failed, update.errorText());
+        return databaseFailure(Failed, update.errorText());
     return signedAmount;
 }
 
@@ -329,10 +267,10 @@ Result<OrderingService::ChoiceOutcome> OrderingService::chooseService(const Cata
         return outcome;
     const std::optional<Money> unitPrice = Money::parse(choice.unitPrice);
     if (!unitPrice)
-        return Error{PriceNotNumber, u"unit price is not a number: "_s + choice.unitPrice};
+        return Error{PriceNotNumber, u"unit price is not a number: "_s + choice.unitPrice, ErrorKind::Input};
     const std::optional<double> quantity = parseNumber(choice.quantity);
     if (!quantity)
-        return Error{QuantityNotNumber, u"quantity is not a number: "_s + choice.quantity};
+        return Error{QuantityNotNumber, u"quantity is not a number: "_s + choice.quantity, ErrorKind::Input};
 
     const bool host = isHostCategory(choice.nodePath.join(u'\\'));
     const QString name = serviceNameWithoutExtension(choice.name);
@@ -340,7 +278,7 @@ Result<OrderingService::ChoiceOutcome> OrderingService::chooseService(const Cata
 
     Transaction transaction(m_db, Transaction::Mode::Write);
     if (!transaction.isActive())
-        return failure(Failed, transaction.errorText());
+        return databaseFailure(Failed, transaction.errorText());
 
     if (CatalogueMode::replacesLine(mode)) {
         const Status removed = m_lines.removeReplacedLine(context.orderNo, context.replacedLine,
@@ -358,7 +296,7 @@ Result<OrderingService::ChoiceOutcome> OrderingService::chooseService(const Cata
             if (!sums)
                 return sums.error();
             if (!transaction.commit())
-                return failure(Failed, transaction.errorText());
+                return databaseFailure(Failed, transaction.errorText());
             outcome.refusal = refusal;
             outcome.result = *sums;
             return outcome;
@@ -400,7 +338,7 @@ Result<OrderingService::ChoiceOutcome> OrderingService::chooseService(const Cata
         outcome.result.signedAmount = signedAmount->toString();
     }
     if (!transaction.commit())
-        return failure(Failed, transaction.errorText());
+        return databaseFailure(Failed, transaction.errorText());
     outcome.added = true;
     outcome.lineNo = *lineNo;
     return outcome;
@@ -414,24 +352,24 @@ Result<OrderingService::RemovalOutcome> OrderingService::removeCurrentLine(qint6
     if (line.lineNo <= 0) {
         const Result<CatalogueResult> sums = totals(orderNo);
         if (!sums)
-            return Error{RemovalFailed, sums.error().detail};
+            return sums.error().withMessage(RemovalFailed);
         outcome.result = *sums;
         return outcome;
     }
 
     Transaction transaction(m_db, Transaction::Mode::Write);
     if (!transaction.isActive())
-        return failure(RemovalFailed, transaction.errorText());
+        return databaseFailure(RemovalFailed, transaction.errorText());
     if (const Status removed = m_lines.removeLine(orderNo, line); !removed)
-        return Error{RemovalFailed, removed.error().detail};
+        return removed.error().withMessage(RemovalFailed);
     const Result<CatalogueResult> sums = totals(orderNo);
     if (!sums)
-        return Error{RemovalFailed, sums.error().detail};
+        return sums.error().withMessage(RemovalFailed);
     const Result<int> remaining = m_lines.count(orderNo);
     if (!remaining)
-        return Error{RemovalFailed, remaining.error().detail};
+        return remaining.error().withMessage(RemovalFailed);
     if (!transaction.commit())
-        return failure(RemovalFailed, transaction.errorText());
+        return databaseFailure(RemovalFailed, transaction.errorText());
 
     outcome.removed = true;
     outcome.result = *sums;

@@ -2,11 +2,11 @@
 
 #include "CatalogueRequest.h"
 #include "data/Money.h"
+#include "data/Query.h"
 #include "data/Result.h"
 #include "orders/OrderLines.h"
 
 #include <QList>
-#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -14,7 +14,6 @@
 #include <utility>
 
 class Clock;
-class QSqlQuery;
 class SharedDataset;
 class TDataModule1;
 
@@ -119,7 +118,6 @@ private:
     Result<int> appendLine(const LineRow &line);
     Status appendBooking(const CatalogueRequest &context, const QString &name);
     Result<Money> raiseEffectiveOrder(qint64 orderNo, Money runningTotal, Money addedAmount);
-    QSqlError insert(QSqlQuery &query, const QString &table, const QList<std::pair<QString, QVariant>> &values);
 
     TDataModule1 &m_db;
     QString m_shopId;

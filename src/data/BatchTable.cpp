@@ -1,5 +1,6 @@
 #include "BatchTable.h"
 
+#include "Failure.h"
 #include "Query.h"
 #include "RowEditor.h"
 #include "SqlDialect.h"
@@ -10,7 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString RowKey = u"rid"_s;
-const QString ProcessingError = u"数据处理错误，请重试"_s;
 } // namespace
 
 BatchTable::BatchTable(TDataModule1 &db, QString table) : m_db(db), m_table(std::move(table)) {}
@@ -31,7 +31,7 @@ Status BatchTable::open()
 {
     QSqlRecord columns = m_db.connection().record(m_table);
     if (!columns.contains(RowKey) || (!m_filterColumn.isEmpty() && !columns.contains(m_filterColumn)))
-        return Error{ProcessingError, u"batch table without rid or filter column: "_s + m_table};
+        return databaseFailure(u"batch table without rid or filter column: "_s + m_table);
     columns.remove(columns.indexOf(RowKey));
 
     QString sql = u"select * from "_s + SqlDialect::quoteIdentifier(m_table);
@@ -42,7 +42,7 @@ Status BatchTable::open()
     if (!m_filterColumn.isEmpty())
         query.bind(u"filter"_s, m_filterValue);
     if (!query.exec())
-        return Error{ProcessingError, query.errorText()};
+        return databaseFailure(query.errorText());
 
     beginResetModel();
     m_columns = columns;
@@ -58,7 +58,7 @@ Status BatchTable::open()
     return {};
 }
 
-int BatchTable::appendRow(const QList<std::pair<QString, QVariant>> &values)
+int BatchTable::appendRow(const Bindings &values)
 {
     const int row = int(m_rows.size());
     beginInsertRows({}, row, row);
@@ -95,11 +95,11 @@ Status BatchTable::updateBatch()
     {
         Transaction tx(m_db, Transaction::Mode::Write);
         if (!tx.isActive())
-            return Error{ProcessingError, tx.errorText()};
+            return databaseFailure(tx.errorText());
         const QString table = SqlDialect::quoteIdentifier(m_table);
         for (const QVariant &rid : std::as_const(m_deleted)) {
             if (!execute(m_db, u"delete from "_s + table + u" where rid = :rid"_s, {{u"rid"_s, rid}}))
-                return Error{ProcessingError, u"delete failed"_s};
+                return databaseFailure(u"delete failed"_s);
         }
         for (const Row &row : std::as_const(m_rows)) {
             if (!row.changed)
@@ -112,7 +112,7 @@ Status BatchTable::updateBatch()
                 return status;
         }
         if (!tx.commit())
-            return Error{ProcessingError, tx.errorText()};
+            return databaseFailure(tx.errorText());
     }
     return open();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Query.h"
 #include "Result.h"
 
 #include <QAbstractTableModel>
@@ -29,14 +30,14 @@ public:
     // Loads the rows; held changes are dropped.
     Status open();
     // Appends a row with the given values, held until updateBatch(); returns its row number.
-    int appendRow(const QList<std::pair<QString, QVariant>> &values);
+    int appendRow(const Bindings &values);
     bool setValue(int row, const QString &column, const QVariant &value);
     QVariant value(int row, const QString &column) const;
     bool hasPendingChanges() const;
     // Sends every held change in one transaction. On failure nothing is written and every change
     // stays held, so the user can mend the row and send again.
     Status updateBatch();
-    void cancelBatch() { open(); }
+    Status cancelBatch() { return open(); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -14,12 +14,7 @@ Query::Query(TDataModule1 &db, QString sql) : m_db(db), m_sql(std::move(sql)) {}
 
 Query &Query::bind(const QString &name, const QVariant &value)
 {
-    QVariant bound = value;
-    if (value.typeId() == QMetaType::QDate)
-        bound = SqlDialect::dateValue(value.toDate());
-    else if (value.typeId() == QMetaType::QTime)
-        bound = SqlDialect::timeValue(value.toTime());
-    m_bindings.append({name, bound});
+    m_bindings.append({name, SqlDialect::boundValue(value)});
     return *this;
 }
 
@@ -160,7 +155,7 @@ QTime Query::time(const QString &field) const
     return QTime::fromString(v.toString().left(8), u"HH:mm:ss"_s);
 }
 
-bool execute(TDataModule1 &db, const QString &sql, const QList<std::pair<QString, QVariant>> &bindings)
+bool execute(TDataModule1 &db, const QString &sql, const Bindings &bindings)
 {
     Query query(db, sql);
     for (const auto &[name, value] : bindings)

@@ -11,6 +11,9 @@
 
 class TDataModule1;
 
+// Named values for a statement's placeholders, in order: {"orderNo", 5}.
+using Bindings = QList<std::pair<QString, QVariant>>;
+
 // One statement with named, bound parameters (":orderNo"; ASCII names only, see
 // hasNonAsciiPlaceholder). A select is read whole on exec(), so recordCount() is exact and the
 // rows can be walked in both directions by 1-based record number.
@@ -57,7 +60,7 @@ public:
 private:
     TDataModule1 &m_db;
     QString m_sql;
-    QList<std::pair<QString, QVariant>> m_bindings;
+    Bindings m_bindings;
     QSqlRecord m_columns;
     QList<QSqlRecord> m_rows;
     qsizetype m_pos = 0;
@@ -66,4 +69,4 @@ private:
 };
 
 // Execute one statement, return whether it ran; the error is logged.
-bool execute(TDataModule1 &db, const QString &sql, const QList<std::pair<QString, QVariant>> &bindings = {});
+bool execute(TDataModule1 &db, const QString &sql, const Bindings &bindings = {});

@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 
 SharedDataset::SharedDataset(TDataModule1 &db, QString name) : m_db(db), m_name(std::move(name)) {}
 
-bool SharedDataset::open(const QString &sql, const QList<std::pair<QString, QVariant>> &bindings)
+bool SharedDataset::open(const QString &sql, const Bindings &bindings)
 {
     m_sql = sql;
     m_bindings = bindings;

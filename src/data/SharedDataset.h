@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Query.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QSqlRecord>
@@ -21,7 +23,7 @@ public:
     const QString &name() const { return m_name; }
 
     // Sets statement and parameters (names without the colon) and runs it.
-    bool open(const QString &sql, const QList<std::pair<QString, QVariant>> &bindings = {});
+    bool open(const QString &sql, const Bindings &bindings = {});
     // Runs the last statement again with the same parameters.
     bool refresh();
     void clearRows();
@@ -42,7 +44,7 @@ private:
     TDataModule1 &m_db;
     QString m_name;
     QString m_sql;
-    QList<std::pair<QString, QVariant>> m_bindings;
+    Bindings m_bindings;
     QSqlRecord m_columns;
     QList<QSqlRecord> m_rows;
     bool m_active = false;

@@ -52,3 +52,15 @@ QVariant SqlDialect::timeValue(const QTime &time)
 {
     return time.isValid() ? QVariant(time.toString(u"HH:mm:ss"_s)) : QVariant(QMetaType(QMetaType::QString));
 }
+
+QVariant SqlDialect::boundValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return dateValue(value.toDate());
+    case QMetaType::QTime:
+        return timeValue(value.toTime());
+    default:
+        return value;
+    }
+}

@@ -1,5 +1,6 @@
 #include "WorkbookExport.h"
 
+#include "Failure.h"
 #include "Log.h"
 
 #include <QAbstractItemModel>
@@ -31,12 +32,6 @@ constexpr int maxColumns = 16384;
 constexpr uint8_t textNumberFormat = 49;
 
 bool isCancelled(const std::atomic_bool *cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
-
-Error failure(const QString &message, const QString &detail)
-{
-    qCWarning(lcData).noquote() << "workbook export:" << detail;
-    return Error{message, detail};
-}
 
 QString cutText(const QString &text, qsizetype limit)
 {
@@ -280,12 +275,16 @@ private:
 
 const QString cancelledDetail = u"cancelled"_s;
 
-Error layoutError(const QString &detail) { return failure(u"导出的表格格式有误，无法导出。"_s, detail); }
+Error layoutError(const QString &detail)
+{
+    return loggedError(ErrorKind::Refused, u"导出的表格格式有误，无法导出。"_s, detail);
+}
 
 Error tooLarge(qint64 rows)
 {
-    return failure(u"数据超过了Excel工作表的最大行数（%1行），无法导出。"_s.arg(WorkbookExport::maxRows),
-                   u"sheet would need %1 rows"_s.arg(rows));
+    return loggedError(ErrorKind::Refused,
+                       u"数据超过了Excel工作表的最大行数（%1行），无法导出。"_s.arg(WorkbookExport::maxRows),
+                       u"sheet would need %1 rows"_s.arg(rows));
 }
 
 // Reads the counts of every section (on the models' threads) and places everything. Counts are
@@ -327,7 +326,8 @@ Result<SheetPlan> planSheet(const WorkbookLayout &layout, const std::atomic_bool
             reader = std::make_unique<ListReader>(section.rows);
         }
         if (layout.firstColumn - 1 + section.titles.size() > maxColumns)
-            return failure(u"数据列数超过了Excel工作表的上限，无法导出。"_s, u"too many columns"_s);
+            return loggedError(ErrorKind::Refused, u"数据列数超过了Excel工作表的上限，无法导出。"_s,
+                               u"too many columns"_s);
 
         qint64 titlesRow;
         qint64 recordsRow;
@@ -404,20 +404,22 @@ Status WorkbookExport::write(const QString &fileName, const WorkbookLayout &layo
     const QFileInfo target(fileName);
     TemporaryName temporary(target.absolutePath());
     if (temporary.path().isEmpty())
-        return failure(u"无法在文件夹“%1”中保存文件，请确认该文件夹存在并且可以写入。"_s.arg(
-                           QDir::toNativeSeparators(target.absolutePath())),
-                       u"cannot create a file in %1: %2"_s.arg(target.absolutePath(), temporary.error()));
+        return loggedError(ErrorKind::Refused,
+                           u"无法在文件夹“%1”中保存文件，请确认该文件夹存在并且可以写入。"_s.arg(
+                               QDir::toNativeSeparators(target.absolutePath())),
+                           u"cannot create a file in %1: %2"_s.arg(target.absolutePath(), temporary.error()));
 
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     lxw_workbook *workbook = workbook_new_opt(QFile::encodeName(temporary.path()).constData(), &options);
     if (!workbook)
-        return failure(u"写入Excel文件失败，请稍后重试。"_s, u"workbook_new_opt failed"_s);
+        return loggedError(ErrorKind::Refused, u"写入Excel文件失败，请稍后重试。"_s, u"workbook_new_opt failed"_s);
     const QByteArray sheetName = WorkbookExport::sheetName(layout.sheetName).toUtf8();
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, sheetName.constData());
     if (!sheet) {
         workbook_close(workbook);
-        return failure(u"写入Excel文件失败，请检查临时文件夹是否可以写入。"_s, u"workbook_add_worksheet failed"_s);
+        return loggedError(ErrorKind::Refused, u"写入Excel文件失败，请检查临时文件夹是否可以写入。"_s,
+                           u"workbook_add_worksheet failed"_s);
     }
     lxw_format *text = workbook_add_format(workbook);
     format_set_num_format_index(text, textNumberFormat);
@@ -487,8 +489,8 @@ Status WorkbookExport::write(const QString &fileName, const WorkbookLayout &layo
 
     const lxw_error closed = workbook_close(workbook);
     if (closed != LXW_NO_ERROR)
-        return failure(u"写入Excel文件失败，请检查磁盘空间后重试。"_s,
-                       u"workbook_close: %1"_s.arg(QString::fromUtf8(lxw_strerror(closed))));
+        return loggedError(ErrorKind::Refused, u"写入Excel文件失败，请检查磁盘空间后重试。"_s,
+                           u"workbook_close: %1"_s.arg(QString::fromUtf8(lxw_strerror(closed))));
     if (isCancelled(cancel))
         return cancelled;
 
@@ -497,10 +499,11 @@ Status WorkbookExport::write(const QString &fileName, const WorkbookLayout &layo
     std::filesystem::rename(std::filesystem::path(temporary.path().toStdU16String()),
                             std::filesystem::path(target.absoluteFilePath().toStdU16String()), renameError);
     if (renameError)
-        return failure(u"无法保存文件“%1”，该文件可能正被其他程序打开，或没有写入权限。"_s.arg(
-                           QDir::toNativeSeparators(target.absoluteFilePath())),
-                       u"rename to %1: %2"_s.arg(target.absoluteFilePath(),
-                                                 QString::fromLocal8Bit(renameError.message().c_str())));
+        return loggedError(ErrorKind::Refused,
+                           u"无法保存文件“%1”，该文件可能正被其他程序打开，或没有写入权限。"_s.arg(
+                               QDir::toNativeSeparators(target.absoluteFilePath())),
+                           u"rename to %1: %2"_s.arg(target.absoluteFilePath(),
+                                                     QString::fromLocal8Bit(renameError.message().c_str())));
     temporary.release();
     return {};
 }

@@ -5,25 +5,16 @@
 #include "app/Clock.h"
 #include "catalogue/HostScheduleCheck.h"
 #include "catalogue/OrderAmounts.h"
+#include "data/Failure.h"
 #include "data/OrderVocabulary.h"
 #include "data/Query.h"
 #include "data/RowEditor.h"
 #include "data/TDataModule1.h"
 #include "data/Transaction.h"
 
-#include <QLoggingCategory>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcOrderEntry, "zuva.orders.entry")
-
-Error failure(const QString &message, const QString &detail)
-{
-    qCWarning(lcOrderEntry).noquote() << detail;
-    return Error{message, detail};
-}
 
 // Blanks typed around a name or phone would make the same customer look new to the duplicate
 // test, so they are dropped before anything is checked or stored.
@@ -54,8 +45,8 @@ const QString OrderEntryService::CustomerRecorded =
     u"对不起，该客户信息已经登记，不能在该系统中再次登记服务信息。"_s;
 const QString OrderEntryService::ReservationSaved = u"定单录入完毕，您可以在预定单管理模块对定单信息再次修改。"_s;
 const QString OrderEntryService::EffectiveSaved = u"定单录入完毕，您可以在定单管理模块对定单信息再次修改。"_s;
-const QString OrderEntryService::SaveFailed = u"数据处理错误，请重试"_s;
-const QString OrderEntryService::RemovalFailed = u"数据处理失败，请重试"_s;
+const QString OrderEntryService::SaveFailed = DataProcessingError;
+const QString OrderEntryService::RemovalFailed = DataProcessingFailed;
 
 OrderForm OrderForm::cleared(const QDate &today) const
 {
@@ -165,7 +156,7 @@ Result<bool> OrderEntryService::customerRecorded(const OrderForm &typed)
             Query query(m_db, sql);
             query.bind(u"groom"_s, form.groom).bind(u"bride"_s, form.bride).bind(u"phone"_s, phone);
             if (!query.exec())
-                return failure(SaveFailed, query.errorText());
+                return databaseFailure(SaveFailed, query.errorText());
             if (query.recordCount() > 0)
                 return true;
         }
@@ -208,7 +199,7 @@ Status OrderEntryService::appendOrderRow(const OrderForm &form, const Amounts &a
         row.set(u"定单状态"_s, OrderState::Reserved);
     const Status posted = row.post();
     if (!posted)
-        return failure(SaveFailed, posted.error().detail);
+        return posted.error().withMessage(SaveFailed);
     return {};
 }
 
@@ -220,7 +211,7 @@ Status OrderEntryService::setLinesDateTime(const OrderForm &form)
             .bind(u"ceremonyTime"_s, form.ceremonyTime)
             .bind(u"orderNo"_s, form.orderNo);
         if (!update.exec())
-            return failure(SaveFailed, update.errorText());
+            return databaseFailure(SaveFailed, update.errorText());
     }
     return {};
 }
@@ -236,7 +227,7 @@ Result<QStringList> OrderEntryService::hostsOfOrder(const OrderForm &form)
         .bind(u"orderNo"_s, form.orderNo)
         .bind(u"host"_s, ServiceCategory::hostPattern());
     if (!hosts.exec())
-        return failure(SaveFailed, hosts.errorText());
+        return databaseFailure(SaveFailed, hosts.errorText());
     QStringList names;
     for (const QSqlRecord &row : hosts.rows())
         names << Query::textOf(row.value(0));
@@ -255,7 +246,7 @@ Result<QString> OrderEntryService::saveReservation(const CheckedOrder &order)
     // between the duplicate test and the insert.
     Transaction transaction(m_db, Transaction::Mode::Write);
     if (!transaction.isActive())
-        return failure(SaveFailed, transaction.errorText());
+        return databaseFailure(SaveFailed, transaction.errorText());
     const Result<bool> recorded = customerRecorded(form);
     if (!recorded)
         return recorded.error();
@@ -267,7 +258,7 @@ Result<QString> OrderEntryService::saveReservation(const CheckedOrder &order)
     if (const Status dated = setLinesDateTime(form); !dated)
         return dated.error();
     if (!transaction.commit())
-        return failure(SaveFailed, transaction.errorText());
+        return databaseFailure(SaveFailed, transaction.errorText());
     return ReservationSaved;
 }
 
@@ -276,7 +267,7 @@ Result<QString> OrderEntryService::saveEffective(const CheckedOrder &order)
     const OrderForm &form = order.form;
     Transaction transaction(m_db, Transaction::Mode::Write);
     if (!transaction.isActive())
-        return failure(SaveFailed, transaction.errorText());
+        return databaseFailure(SaveFailed, transaction.errorText());
     const Result<bool> recorded = customerRecorded(form);
     if (!recorded)
         return recorded.error();
@@ -303,9 +294,9 @@ Result<QString> OrderEntryService::saveEffective(const CheckedOrder &order)
                 .bind(u"ceremonyTime"_s, form.ceremonyTime)
                 .bind(u"orderNo"_s, form.orderNo);
             if (!back.exec())
-                return failure(SaveFailed, back.errorText());
+                return databaseFailure(SaveFailed, back.errorText());
             if (!transaction.commit())
-                return failure(SaveFailed, transaction.errorText());
+                return databaseFailure(SaveFailed, transaction.errorText());
             return Error{refusal, u"host "_s + host + u" refused"_s};
         }
         Query effective(m_db, u"update zhuchibiao set 状态=:effective where 定单号=:orderNo and 婚礼日期=:weddingDate  "
@@ -315,7 +306,7 @@ Result<QString> OrderEntryService::saveEffective(const CheckedOrder &order)
             .bind(u"weddingDate"_s, form.weddingDate)
             .bind(u"name"_s, host);
         if (!effective.exec())
-            return failure(SaveFailed, effective.errorText());
+            return databaseFailure(SaveFailed, effective.errorText());
     }
 
     if (const Status row = appendOrderRow(form, order.amounts, SaveKind::Effective); !row)
@@ -325,7 +316,7 @@ Result<QString> OrderEntryService::saveEffective(const CheckedOrder &order)
         writeEffectiveOrderRows(m_db, {form.orderNo, form.groom, form.bride, form.weddingDate,
                                        order.amounts.signedAmount, order.amounts.deposit, m_shopId, m_clock.today()});
     if (!effectiveRows)
-        return failure(SaveFailed, effectiveRows.error().detail);
+        return effectiveRows.error().withMessage(SaveFailed);
 
     const HalfDay slot = HalfDaySlot::noonHourInMorning(form.ceremonyTime);
     Query slots(m_db, u"update zhuchibiao set 婚礼日期=:weddingDate,典礼时间=:ceremonyTime,"
@@ -336,10 +327,10 @@ Result<QString> OrderEntryService::saveEffective(const CheckedOrder &order)
         .bind(u"afternoon"_s, HalfDaySlot::afternoonCount(slot))
         .bind(u"orderNo"_s, form.orderNo);
     if (!slots.exec())
-        return failure(SaveFailed, slots.errorText());
+        return databaseFailure(SaveFailed, slots.errorText());
 
     if (!transaction.commit())
-        return failure(SaveFailed, transaction.errorText());
+        return databaseFailure(SaveFailed, transaction.errorText());
     return EffectiveSaved;
 }
 
@@ -347,9 +338,9 @@ Result<OrderEntryService::Removal> OrderEntryService::removeLine(qint64 orderNo,
 {
     const Result<OrderingService::RemovalOutcome> outcome = m_ordering.removeCurrentLine(orderNo, line, row);
     if (!outcome)
-        return Error{RemovalFailed, outcome.error().detail};
+        return outcome.error().withMessage(RemovalFailed);
     if (!reloadLines(orderNo))
-        return failure(RemovalFailed, u"the lines of order %1 could not be reloaded"_s.arg(orderNo));
+        return databaseFailure(RemovalFailed, u"the lines of order %1 could not be reloaded"_s.arg(orderNo));
     Removal removal;
     removal.removed = outcome->removed;
     removal.totals = outcome->result;

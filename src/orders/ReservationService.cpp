@@ -5,6 +5,7 @@
 #include "app/Clock.h"
 #include "catalogue/HostScheduleCheck.h"
 #include "catalogue/OrderAmounts.h"
+#include "data/Failure.h"
 #include "data/Number.h"
 #include "data/OrderVocabulary.h"
 #include "data/Query.h"
@@ -12,8 +13,7 @@
 #include "data/SqlDialect.h"
 #include "data/TDataModule1.h"
 #include "data/Transaction.h"
-
-#include <QLoggingCategory>
+#include "data/Where.h"
 
 #include <algorithm>
 
@@ -21,23 +21,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcReservations, "zuva.orders.reservations")
-
 using OrderState::Reserved;
 
 const QString OrderColumns =
     u"select 婚礼日期,典礼时间,新郎,新郎电话,新娘,新娘电话,定单日期,签单金额,定金,门店编号,定单号,定单状态,状态 "
-    "from dingdanbiao where "_s;
-
-Error failure(const QString &message, const QString &detail)
-{
-    qCWarning(lcReservations).noquote() << detail;
-    return Error{message, detail};
-}
+    "from dingdanbiao "_s;
 
 } // namespace
 
-const QString ReservationService::Failed = u"数据处理错误，请重试"_s;
+const QString ReservationService::Failed = DataProcessingError;
 const QString ReservationService::NoOrderOpen = u"数据处理错误"_s;
 const QString ReservationService::NoDeposit = u"交预定金后可以确认定单，请输入预定金金额！"_s;
 const QString ReservationService::Confirmed = u"定单录入完毕，您可以在生效单管理模块对定单信息再次修改。"_s;
@@ -65,7 +57,7 @@ Result<QStringList> ReservationService::shops()
 {
     Query query(m_db, u"select 门店编号  from fendianbiao  order by 门店编号"_s);
     if (!query.exec())
-        return failure(Failed, query.errorText());
+        return databaseFailure(Failed, query.errorText());
     QStringList numbers;
     for (const QSqlRecord &row : query.rows())
         numbers << Query::textOf(row.value(0));
@@ -81,39 +73,26 @@ ReservationService::Criterion ReservationService::effectiveCriterion(Criterion w
     return wanted;
 }
 
-std::pair<QString, QList<std::pair<QString, QVariant>>> ReservationService::searchStatement(const Search &search) const
+std::pair<QString, Bindings> ReservationService::searchStatement(const Search &search) const
 {
-    QStringList conditions;
-    QList<std::pair<QString, QVariant>> bindings;
+    Where where(m_db.dialect());
     switch (effectiveCriterion(search.criterion)) {
     case Criterion::Shop:
     case Criterion::AllReservations:
         break;
     case Criterion::OrderNo:
-        conditions << u"定单号=:orderNo"_s;
-        bindings.append({u"orderNo"_s, search.orderNo});
+        where.equals(u"定单号"_s, search.orderNo);
         break;
     case Criterion::WeddingDates:
-        conditions << u"婚礼日期 between :x and :y"_s;
-        bindings.append({u"x"_s, SqlDialect::dateValue(search.from)});
-        bindings.append({u"y"_s, SqlDialect::dateValue(search.to)});
+        where.dateRange(u"婚礼日期"_s, search.from, search.to);
         break;
     case Criterion::GroomName:
-    case Criterion::BrideName: {
-        // The typed name is bound, and its own % and _ match literally.
-        const QString column = search.criterion == Criterion::GroomName ? u"新郎"_s : u"新娘"_s;
-        conditions << m_db.dialect().likeNoCase(column, u":name"_s);
-        bindings.append({u"name"_s, SqlDialect::containsPattern(search.name.trimmed())});
+    case Criterion::BrideName:
+        where.containsNoCase(search.criterion == Criterion::GroomName ? u"新郎"_s : u"新娘"_s, search.name.trimmed());
         break;
     }
-    }
-    conditions << u"定单状态=:state"_s;
-    bindings.append({u"state"_s, Reserved});
-    if (!m_isAdmin) {
-        conditions << u"门店编号=:shop"_s;
-        bindings.append({u"shop"_s, m_shopId});
-    }
-    return {OrderColumns + conditions.join(u" and "_s) + u" order by 婚礼日期, 定单号"_s, bindings};
+    where.equals(u"定单状态"_s, Reserved).ownShopUnlessAdmin(u"门店编号"_s, m_shopId, m_isAdmin);
+    return {OrderColumns + where.text() + u" order by 婚礼日期, 定单号"_s, where.bindings()};
 }
 
 Status ReservationService::search(const Search &search)
@@ -123,7 +102,7 @@ Status ReservationService::search(const Search &search)
     // The lines grid follows the current order, and a search leaves no order open.
     loadLines(LinesSql::Browse, 0);
     if (!found)
-        return failure(Failed, ordersDataset()->errorText());
+        return databaseFailure(Failed, ordersDataset()->errorText());
     return {};
 }
 
@@ -152,9 +131,9 @@ Result<ReservationService::Reservation> ReservationService::open(qint64 orderNo)
                       "where 定单号=:orderNo"_s);
     order.bind(u"orderNo"_s, orderNo);
     if (!order.exec())
-        return failure(Failed, order.errorText());
+        return databaseFailure(Failed, order.errorText());
     if (!order.first())
-        return failure(NoLongerReserved, u"order %1 has no row"_s.arg(orderNo));
+        return databaseFailure(NoLongerReserved, u"order %1 has no row"_s.arg(orderNo));
     loadLines(LinesSql::Browse, orderNo);
     const Result<OrderLines::Totals> totals = m_lines.totals(orderNo);
     if (!totals)
@@ -214,7 +193,7 @@ Result<ReservationService::CancelOutcome> ReservationService::cancelService(qint
 
     Transaction transaction(m_db, Transaction::Mode::Write);
     if (!transaction.isActive())
-        return failure(Failed, transaction.errorText());
+        return databaseFailure(Failed, transaction.errorText());
 
     // The lines that go: the clicked one, and for a host every line of that host. The signed
     // amount drops by what they cost as stored, so a line that is already gone lowers nothing.
@@ -240,9 +219,9 @@ Result<ReservationService::CancelOutcome> ReservationService::cancelService(qint
         .bind(u"signedAmount"_s, signedAmount.sqlValue())
         .bind(u"orderNo"_s, orderNo);
     if (!update.exec())
-        return failure(Failed, update.errorText());
+        return databaseFailure(Failed, update.errorText());
     if (!transaction.commit())
-        return failure(Failed, transaction.errorText());
+        return databaseFailure(Failed, transaction.errorText());
 
     loadLines(LinesSql::AfterCancel, orderNo);
     outcome.changed = true;
@@ -259,15 +238,15 @@ Status ReservationService::deleteReservation(qint64 orderNo)
         return {};
     Transaction transaction(m_db, Transaction::Mode::Write);
     if (!transaction.isActive())
-        return failure(Failed, transaction.errorText());
+        return databaseFailure(Failed, transaction.errorText());
     for (const QString &table : {u"dingdanbiao"_s, u"dingdanshujubiao"_s, u"zhuchibiao"_s}) {
         Query remove(m_db, u"delete from "_s + table + u" where 定单号=:orderNo"_s);
         remove.bind(u"orderNo"_s, orderNo);
         if (!remove.exec())
-            return failure(Failed, remove.errorText());
+            return databaseFailure(Failed, remove.errorText());
     }
     if (!transaction.commit())
-        return failure(Failed, transaction.errorText());
+        return databaseFailure(Failed, transaction.errorText());
     return {};
 }
 
@@ -281,7 +260,7 @@ Status ReservationService::bookHosts(qint64 orderNo, const QDate &weddingDate, c
         .bind(u"effective"_s, BookingState::Effective)
         .bind(u"orderNo"_s, orderNo);
     if (!own.exec())
-        return failure(Failed, own.errorText());
+        return databaseFailure(Failed, own.errorText());
 
     // Each host once, in the order of the lines: a host chosen twice must not clash with itself.
     Query hosts(m_db, u"select 名称, min(编号) as firstLine from dingdanshujubiao where "_s
@@ -291,13 +270,13 @@ Status ReservationService::bookHosts(qint64 orderNo, const QDate &weddingDate, c
         .bind(u"weddingDate"_s, weddingDate)
         .bind(u"orderNo"_s, orderNo);
     if (!hosts.exec())
-        return failure(Failed, hosts.errorText());
+        return databaseFailure(Failed, hosts.errorText());
     if (hosts.recordCount() == 0)
         return {};
 
     const QTime time = readTimeText(ceremonyTime);
     if (!time.isValid())
-        return failure(Failed,
+        return databaseFailure(Failed,
                        u"order %1 has hosts but no readable ceremony time: %2"_s.arg(orderNo).arg(ceremonyTime));
     const HalfDay slot = HalfDaySlot::noonHourInAfternoon(time);
 
@@ -310,7 +289,7 @@ Status ReservationService::bookHosts(qint64 orderNo, const QDate &weddingDate, c
         Query when(m_db, u"update zhuchibiao set 婚礼日期=:weddingDate,典礼时间=:time where 定单号=:orderNo"_s);
         when.bind(u"weddingDate"_s, weddingDate).bind(u"time"_s, time).bind(u"orderNo"_s, orderNo);
         if (!when.exec())
-            return failure(Failed, when.errorText());
+            return databaseFailure(Failed, when.errorText());
         Query halfDay(m_db, u"update zhuchibiao set 状态=:effective ,上午场数=:morning,下午场数=:afternoon "
                             "where 定单号=:orderNo and 婚礼日期=:weddingDate and 名称=:name"_s);
         halfDay.bind(u"effective"_s, BookingState::Effective)
@@ -320,7 +299,7 @@ Status ReservationService::bookHosts(qint64 orderNo, const QDate &weddingDate, c
             .bind(u"weddingDate"_s, weddingDate)
             .bind(u"name"_s, host);
         if (!halfDay.exec())
-            return failure(Failed, halfDay.errorText());
+            return databaseFailure(Failed, halfDay.errorText());
     }
     return {};
 }
@@ -351,12 +330,12 @@ Result<ReservationService::ConfirmOutcome> ReservationService::confirm(const Che
 
     Transaction transaction(m_db, Transaction::Mode::Write);
     if (!transaction.isActive())
-        return failure(Failed, transaction.errorText());
+        return databaseFailure(Failed, transaction.errorText());
 
     Query state(m_db, u"select 定单状态 from dingdanbiao where 定单号=:orderNo"_s);
     state.bind(u"orderNo"_s, orderNo);
     if (!state.exec())
-        return failure(Failed, state.errorText());
+        return databaseFailure(Failed, state.errorText());
     if (!state.first() || state.text(u"定单状态"_s) != Reserved)
         return Error{NoLongerReserved, u"order %1 is not a reservation"_s.arg(orderNo)};
 
@@ -366,7 +345,7 @@ Result<ReservationService::ConfirmOutcome> ReservationService::confirm(const Che
     if (!outcome.hostConflict.isEmpty()) {
         // The hosts booked before the refused one keep their bookings.
         if (!transaction.commit())
-            return failure(Failed, transaction.errorText());
+            return databaseFailure(Failed, transaction.errorText());
         return outcome;
     }
 
@@ -383,7 +362,7 @@ Result<ReservationService::ConfirmOutcome> ReservationService::confirm(const Che
         .bind(u"orderNo"_s, orderNo)
         .bind(u"reserved"_s, Reserved);
     if (!order.exec())
-        return failure(Failed, order.errorText());
+        return databaseFailure(Failed, order.errorText());
     if (order.rowsAffected() != 1)
         return Error{NoLongerReserved, u"order %1 changed state during the confirmation"_s.arg(orderNo)};
 
@@ -391,10 +370,10 @@ Result<ReservationService::ConfirmOutcome> ReservationService::confirm(const Che
         writeEffectiveOrderRows(m_db, {orderNo, c.groom, c.bride, c.weddingDate, amounts.signedAmount, amounts.deposit,
                                        m_shopId, m_clock.today()});
     if (!effectiveRows)
-        return failure(Failed, effectiveRows.error().detail);
+        return effectiveRows.error().withMessage(Failed);
 
     if (!transaction.commit())
-        return failure(Failed, transaction.errorText());
+        return databaseFailure(Failed, transaction.errorText());
     outcome.confirmed = true;
     return outcome;
 }

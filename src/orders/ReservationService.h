@@ -4,6 +4,7 @@
 
 #include "catalogue/CatalogueRequest.h"
 #include "data/Money.h"
+#include "data/Query.h"
 #include "data/Result.h"
 
 #include <QDate>
@@ -185,7 +186,7 @@ public:
     static const QString RunningTotalNotNumber;
 
 private:
-    std::pair<QString, QList<std::pair<QString, QVariant>>> searchStatement(const Search &search) const;
+    std::pair<QString, Bindings> searchStatement(const Search &search) const;
     static Result<Amounts> readBoxes(const Boxes &boxes);
     Status bookHosts(qint64 orderNo, const QDate &weddingDate, const QString &ceremonyTime, QString &conflict);
 

@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int count(TDataModule1 &db, const QString &sql, const QList<std::pair<QString, QVariant>> &bindings = {})
+int count(TDataModule1 &db, const QString &sql, const Bindings &bindings = {})
 {
     Query query(db, sql);
     for (const auto &[name, value] : bindings)
@@ -258,12 +258,71 @@ private Q_SLOTS:
             return editor.post();
         };
         QVERIFY(row());
-        QVERIFY(!row());
+        const Status second = row();
+        QVERIFY(!second);
+        QCOMPARE(second.error().kind, ErrorKind::UniqueViolation);
+    }
+
+    // A row the unique key refuses undoes only itself: the transaction goes on (on PostgreSQL
+    // an error would otherwise abort it) and commits what else was written.
+    void refusedRowLeavesTheTransactionUsable()
+    {
+        {
+            Transaction tx(db(), Transaction::Mode::Write);
+            QVERIFY(RowEditor::append(db(), u"dingdanbiao"_s).set(u"定单号"_s, 1).post());
+            QCOMPARE(RowEditor::append(db(), u"dingdanbiao"_s).set(u"定单号"_s, 1).post().error().kind,
+                     ErrorKind::UniqueViolation);
+            QVERIFY(RowEditor::append(db(), u"dingdanbiao"_s).set(u"定单号"_s, 2).post());
+            QVERIFY(tx.commit());
+        }
+        QCOMPARE(count(db(), u"select count(*) from dingdanbiao"_s), 2);
+        QCOMPARE(db().transactionDepth(), 0);
+    }
+
+    void retryOnUniqueViolation_data()
+    {
+        QTest::addColumn<int>("attempts");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<int>("kind"); // -1: the row was written
+        QTest::newRow("free after three clashes") << 5 << u"定单号"_s << 4 << -1;
+        QTest::newRow("free at the last attempt") << 4 << u"定单号"_s << 4 << -1;
+        QTest::newRow("gives up") << 3 << u"定单号"_s << 3 << int(ErrorKind::UniqueViolation);
+        QTest::newRow("another failure ends at once") << 5 << u"nosuchcolumn"_s << 1 << int(ErrorKind::Database);
+    }
+    void retryOnUniqueViolation()
+    {
+        QFETCH(int, attempts);
+        QFETCH(QString, column);
+        QFETCH(int, steps);
+        QFETCH(int, kind);
+        for (int no = 1; no <= 3; ++no)
+            QVERIFY(RowEditor::append(db(), u"dingdanbiao"_s).set(u"定单号"_s, no).post());
+
+        Transaction tx(db(), Transaction::Mode::Write);
+        // A stale read: each step tries the number after the one that clashed.
+        int tried = 0;
+        const Result<int> taken = ::retryOnUniqueViolation(attempts, [&]() -> Result<int> {
+            const int number = ++tried;
+            if (const Status posted = RowEditor::append(db(), u"dingdanbiao"_s).set(column, number).post(); !posted)
+                return posted.error();
+            return number;
+        });
+        QCOMPARE(tried, steps);
+        if (kind < 0) {
+            QVERIFY(taken.ok());
+            QCOMPARE(*taken, 4);
+        } else {
+            QVERIFY(!taken.ok());
+            QCOMPARE(int(taken.error().kind), kind);
+        }
+        QVERIFY(tx.commit());
+        QCOMPARE(count(db(), u"select count(*) from dingdanbiao"_s), kind < 0 ? 4 : 3);
     }
 
     void rowEditorChecksNames()
     {
-        QVERIFY(!RowEditor::append(db(), u"nosuchtable"_s).set(u"x"_s, 1).post());
+        QCOMPARE(RowEditor::append(db(), u"nosuchtable"_s).set(u"x"_s, 1).post().error().kind, ErrorKind::Database);
         QVERIFY(!RowEditor::append(db(), u"dingdanbiao"_s).set(u"定单号\"; drop table dingdanbiao; --"_s, 1).post());
         QVERIFY(!RowEditor::edit(db(), u"dingdanbiao"_s, {{u"定单号"_s, 42}}).set(u"新郎"_s, u"x"_s).post());
         QCOMPARE(count(db(), u"select count(*) from dingdanbiao"_s), 0);

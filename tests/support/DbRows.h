@@ -13,7 +13,7 @@ using Row = QVariantMap;
 
 // The rows a statement returns, each as column → text as the data layer reads it (null → "").
 // A statement that fails ends the test run: the fixture itself is broken then.
-inline QList<Row> rows(TDataModule1 &db, const QString &sql, const QList<std::pair<QString, QVariant>> &bindings = {})
+inline QList<Row> rows(TDataModule1 &db, const QString &sql, const Bindings &bindings = {})
 {
     Query query(db, sql);
     for (const auto &[name, value] : bindings)

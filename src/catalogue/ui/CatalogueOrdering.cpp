@@ -107,7 +107,7 @@ void CatalogueOrdering::BtnOrderClick()
     if (!outcome) {
         m_context.prompter.message(m_view.viewWidget(), outcome.message());
         // A price or quantity to correct keeps the remark typed with it.
-        if (outcome.message() == OrderingService::Failed)
+        if (outcome.error().kind != ErrorKind::Input)
             m_view.clearRemark();
         return;
     }
