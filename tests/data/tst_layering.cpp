@@ -9,7 +9,8 @@
 using namespace Qt::StringLiterals;
 
 // Two layers in every subsystem: logic files (src/<subsystem>/*) never include a widget header
-// or a window header, and window files (src/<subsystem>/ui/*, src/widgets/*) hold no SQL text.
+// or a window header, and window files (src/<subsystem>/ui/*, src/widgets/*) hold no SQL text and
+// include no other subsystem's windows (the main window's registry aside).
 // The build already fails on most widget includes in logic (zuva_core does not link Widgets);
 // this scan also names the file and line, and covers what the build cannot see.
 
@@ -57,6 +58,18 @@ bool isWindowInclude(const SourceFile::Include &include, const QSet<QString> &wi
            || fileName.startsWith(u"ui_"_s);
 }
 
+// A window reaches other subsystems' windows only through AppContext and the main window's
+// registry: it includes its own subsystem's ui/ headers and the shared data/ui/ parts, nothing else.
+bool isForeignWindowInclude(const QString &path, const SourceFile::Include &include)
+{
+    const QString &name = include.name;
+    const qsizetype ui = name.indexOf(u"/ui/"_s);
+    if (include.angled || ui <= 0 || path == u"app/ui/TMainForm.cpp"_s)
+        return false;
+    const QString subsystem = name.left(ui);
+    return subsystem != u"data"_s && subsystem != path.section(u'/', 0, 0);
+}
+
 bool isSqlText(const QString &text)
 {
     static const QList<QRegularExpression> statements = [] {
@@ -83,6 +96,10 @@ QStringList offences(const SourceFile &file, const QSet<QString> &widgets)
         }
         break;
     case Layer::Window:
+        for (const SourceFile::Include &include : file.includes) {
+            if (isForeignWindowInclude(file.path, include))
+                found << u"%1:%2: window includes %3"_s.arg(file.path).arg(include.line).arg(include.name);
+        }
         for (const SourceFile::Literal &literal : file.literals) {
             if (isSqlText(literal.text))
                 found << u"%1:%2: window holds SQL \"%3\""_s.arg(file.path).arg(literal.line).arg(literal.text);
@@ -142,6 +159,17 @@ private Q_SLOTS:
         QTest::newRow("widget includes in a window are fine")
             << u"orders/ui/TFrmOrder.cpp"_s
             << u"#include <QtWidgets/QWidget>\n#include <QDialog>\n#include \"widgets/Prompter.h\"\n"_s
+            << QStringList{};
+        QTest::newRow("another subsystem's window in a window")
+            << u"orders/ui/TFrmYudingOrder.cpp"_s
+            << u"#include \"TFrmYudingOrder.h\"\n#include \"catalogue/ui/TFrmShow.h\"\n#include \"orders/ui/TFrmOrder.h\"\n"
+               u"#include \"data/ui/KeyFilter.h\"\n#include \"widgets/WindowKit.h\"\n"_s
+            << QStringList{u"orders/ui/TFrmYudingOrder.cpp:2"_s};
+        QTest::newRow("the kit includes no subsystem's window")
+            << u"widgets/AppContext.cpp"_s << u"#include \"admin/ui/TFrmMsgset.h\"\n"_s
+            << QStringList{u"widgets/AppContext.cpp:1"_s};
+        QTest::newRow("the main window's registry makes every window")
+            << u"app/ui/TMainForm.cpp"_s << u"#include \"orders/ui/TFrmOrder.h\"\n#include \"admin/ui/TFrmMsgset.h\"\n"_s
             << QStringList{};
         QTest::newRow("main.cpp wires both layers")
             << u"app/main.cpp"_s << u"#include <QApplication>\n#include \"app/ui/TMainForm.h\"\n"_s << QStringList{};

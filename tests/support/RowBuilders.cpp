@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Fields = QList<std::pair<QString, QVariant>>;
+using Fields = Bindings;
 
 QVariant either(const QVariant &value, const QVariant &fallback) { return value.isValid() ? value : fallback; }
 
