@@ -181,6 +181,17 @@ Result<ReservationService::Amounts> ReservationService::readBoxes(const Boxes &b
     return amounts;
 }
 
+Status ReservationService::checkStillReserved(qint64 orderNo)
+{
+    Query state(m_db, u"select 定单状态 from dingdanbiao where 定单号=:orderNo"_s);
+    state.bind(u"orderNo"_s, orderNo);
+    if (!state.exec())
+        return databaseFailure(Failed, state.errorText());
+    if (!state.first() || state.text(u"定单状态"_s) != Reserved)
+        return Error{NoLongerReserved, u"order %1 is not a reservation"_s.arg(orderNo)};
+    return {};
+}
+
 Result<ReservationService::CancelOutcome> ReservationService::cancelService(qint64 orderNo, const Line &line,
                                                                             const Boxes &boxes)
 {
@@ -194,6 +205,8 @@ Result<ReservationService::CancelOutcome> ReservationService::cancelService(qint
     Transaction transaction(m_db, Transaction::Mode::Write);
     if (!transaction.isActive())
         return databaseFailure(Failed, transaction.errorText());
+    if (const Status reserved = checkStillReserved(orderNo); !reserved)
+        return reserved.error();
 
     // The lines that go: the clicked one, and for a host every line of that host. The signed
     // amount drops by what they cost as stored, so a line that is already gone lowers nothing.
@@ -239,6 +252,8 @@ Status ReservationService::deleteReservation(qint64 orderNo)
     Transaction transaction(m_db, Transaction::Mode::Write);
     if (!transaction.isActive())
         return databaseFailure(Failed, transaction.errorText());
+    if (const Status reserved = checkStillReserved(orderNo); !reserved)
+        return reserved.error();
     for (const QString &table : {u"dingdanbiao"_s, u"dingdanshujubiao"_s, u"zhuchibiao"_s}) {
         Query remove(m_db, u"delete from "_s + table + u" where 定单号=:orderNo"_s);
         remove.bind(u"orderNo"_s, orderNo);
@@ -332,12 +347,8 @@ Result<ReservationService::ConfirmOutcome> ReservationService::confirm(const Che
     if (!transaction.isActive())
         return databaseFailure(Failed, transaction.errorText());
 
-    Query state(m_db, u"select 定单状态 from dingdanbiao where 定单号=:orderNo"_s);
-    state.bind(u"orderNo"_s, orderNo);
-    if (!state.exec())
-        return databaseFailure(Failed, state.errorText());
-    if (!state.first() || state.text(u"定单状态"_s) != Reserved)
-        return Error{NoLongerReserved, u"order %1 is not a reservation"_s.arg(orderNo)};
+    if (const Status reserved = checkStillReserved(orderNo); !reserved)
+        return reserved.error();
 
     const Status booked = bookHosts(orderNo, c.weddingDate, c.ceremonyTime, outcome.hostConflict);
     if (!booked)

@@ -159,6 +159,12 @@ public:
     // Deletes the reservation's order row, its lines and its host bookings in one transaction.
     Status deleteReservation(qint64 orderNo);
 
+    // Whether the order is still a reservation: a list read earlier may show an order that
+    // another workstation has confirmed or deleted since. Deleting, cancelling a line, adding
+    // services and confirming refuse such an order with NoLongerReserved; each checks inside its
+    // own transaction, the window before it opens the catalogue.
+    Status checkStillReserved(qint64 orderNo);
+
     // The refusals that need no database: no deposit, no order open, a box that is not a number.
     // What passes is read once, for confirm().
     static Result<CheckedConfirmation> checkConfirmation(const Confirmation &confirmation);

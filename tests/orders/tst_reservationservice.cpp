@@ -432,6 +432,55 @@ private Q_SLOTS:
         QCOMPARE(count(db(), u"dingdanbiao"_s), 1);
     }
 
+    // A list read earlier may show an order that another workstation has confirmed since: the
+    // reservation window's actions refuse it and change nothing of the effective order.
+    void anOrderNoLongerReservedIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("delete") << u"delete"_s;
+        QTest::newRow("cancel a line") << u"cancel"_s;
+        QTest::newRow("add services") << u"check"_s;
+        QTest::newRow("confirm again") << u"confirm"_s;
+    }
+    void anOrderNoLongerReservedIsLeftAlone()
+    {
+        QFETCH(QString, action);
+        addReservationWithHost(db(), 15, u"10:00:00"_s);
+        ReservationService reservations = service();
+        const Result<ReservationService::ConfirmOutcome> confirmed =
+            confirm(reservations, confirmation(15, u"10:00:00"_s));
+        QVERIFY2(confirmed.ok() && confirmed->confirmed, qPrintable(confirmed.message()));
+        QStringList before;
+        for (const QString &table :
+             {u"dingdanbiao"_s, u"dingdanshujubiao"_s, u"zhuchibiao"_s, u"huankuanbiao"_s, u"hetongbiao"_s})
+            before << QString::number(ofOrder(db(), table, 15).size());
+        const Row orderBefore = ofOrder(db(), u"dingdanbiao"_s, 15).first();
+
+        QString message;
+        if (action == u"delete"_s) {
+            message = reservations.deleteReservation(15).message();
+        } else if (action == u"cancel"_s) {
+            ReservationService::Line line;
+            line.key = OrderLineKey{u"A鲜花"_s, u"手捧花"_s, u"玫瑰"_s, 2};
+            message = reservations.cancelService(15, line, {u"3800"_s, u"3600"_s, u"2000"_s, u"90"_s, QString()})
+                          .message();
+        } else if (action == u"check"_s) {
+            message = reservations.checkStillReserved(15).message();
+        } else {
+            message = confirm(reservations, confirmation(15, u"10:00:00"_s)).message();
+        }
+        QCOMPARE(message, ReservationService::NoLongerReserved);
+        QStringList after;
+        for (const QString &table :
+             {u"dingdanbiao"_s, u"dingdanshujubiao"_s, u"zhuchibiao"_s, u"huankuanbiao"_s, u"hetongbiao"_s})
+            after << QString::number(ofOrder(db(), table, 15).size());
+        QCOMPARE(after, before);
+        QCOMPARE(ofOrder(db(), u"dingdanbiao"_s, 15).first(), orderBefore);
+        // A reservation still passes.
+        addReservationWithHost(db(), 16, u"15:00:00"_s);
+        QVERIFY(reservations.checkStillReserved(16));
+    }
+
     void confirmWritesTheEffectiveOrder()
     {
         addReservationWithHost(db(), 20, u"09:30:00"_s);

@@ -390,6 +390,8 @@ void TFrmYudingOrder::btnscClick()
     const Result<ReservationService::CancelOutcome> outcome = service().cancelService(m_orderNoValue, m_line, boxes());
     if (!outcome) {
         m_context.prompter.message(this, outcome.message());
+        if (!service().checkStillReserved(m_orderNoValue))
+            runSearch(); // the list showed an order that has changed since
         return;
     }
     if (!outcome->changed)
@@ -426,12 +428,24 @@ void TFrmYudingOrder::btn2Click()
         m_context.prompter.message(this, CatalogueFailed);
         return;
     }
+    if (!stillReserved())
+        return;
     m_context.openCatalogue(request);
+}
+
+bool TFrmYudingOrder::stillReserved()
+{
+    const Status reserved = service().checkStillReserved(m_orderNoValue);
+    if (!reserved) {
+        m_context.prompter.message(this, reserved.message());
+        runSearch(); // the list showed an order that has changed since
+    }
+    return reserved.ok();
 }
 
 void TFrmYudingOrder::dbgrd2DblClick(const QModelIndex &index)
 {
-    if (!index.isValid() || m_orderNoValue <= 0 || !mediaFolderUsable())
+    if (!index.isValid() || m_orderNoValue <= 0 || !mediaFolderUsable() || !stillReserved())
         return;
     CatalogueRequest request;
     request.mode = CatalogueMode::ReplaceReservationLine;
@@ -468,11 +482,9 @@ void TFrmYudingOrder::btn5Click()
     m_context.ensureConnection(this);
     ReservationService reservations = service();
     const Status deleted = reservations.deleteReservation(m_orderNoValue);
-    if (!deleted) {
+    if (!deleted)
         m_context.prompter.message(this, deleted.message());
-        return;
-    }
-    runSearch();
+    runSearch(); // also after a refusal: the list showed an order that has changed since
 }
 
 void TFrmYudingOrder::btnokClick()

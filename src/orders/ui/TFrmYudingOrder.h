@@ -58,6 +58,8 @@ private:
     ReservationService::Search currentSearch() const;
     // Runs the search and selects the row last opened; the lines grid is left empty.
     void runSearch(bool tellFailure = true);
+    // Refuses, with its message and a fresh list, an order that is no longer a reservation.
+    bool stillReserved();
     void selectLastOpenedRow();
     ReservationService::Boxes boxes() const;
     void recomputeUnpaid();

@@ -371,6 +371,31 @@ private Q_SLOTS:
         QCOMPARE(lines()->model()->rowCount(), 0);
     }
 
+    // Another workstation confirmed the order after this list was read: adding services and
+    // deleting are refused with a message, the list is read again, the effective order stays.
+    void aStaleListCannotTouchAnEffectiveOrder()
+    {
+        QList<CatalogueRequest> requests;
+        m_f->ui.plumbing.onCatalogue = [&](const CatalogueRequest &request) { requests << request; };
+        show(false);
+        openOrder(u"3"_s);
+        QVERIFY(execute(m_f->db(), u"update dingdanbiao set 定单状态='生效' where 定单号=3"_s));
+
+        button(u"btn2"_s)->click();
+        QVERIFY(requests.isEmpty());
+        QCOMPARE(m_f->prompter.messages.takeLast(), ReservationService::NoLongerReserved);
+        QCOMPARE(column(orders(), u"定单号"_s), QStringList{u"1"_s});
+
+        openOrder(u"1"_s);
+        QVERIFY(execute(m_f->db(), u"update dingdanbiao set 定单状态='生效' where 定单号=1"_s));
+        m_f->prompter.answers.enqueue(true);
+        button(u"btn5"_s)->click();
+        QCOMPARE(m_f->prompter.messages.takeLast(), ReservationService::NoLongerReserved);
+        QCOMPARE(value(m_f->db(), u"select count(*) from dingdanbiao where 定单号=1"_s), u"1"_s);
+        QVERIFY(value(m_f->db(), u"select count(*) from dingdanshujubiao where 定单号=1"_s) != u"0"_s);
+        QCOMPARE(orders()->model()->rowCount(), 0);
+    }
+
     void confirmingMakesTheOrderEffective()
     {
         show(false);
