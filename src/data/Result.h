@@ -12,6 +12,7 @@ enum class ErrorKind {
     Input,           // a typed value cannot be used; the user corrects it and tries again
     Database,        // a statement, the transaction or the connection failed (databaseFailure)
     UniqueViolation, // an insert met a unique key: another workstation took the number first
+    NoUser,          // the database has no user (or no tables yet): nobody could log on to it
 };
 
 // The outcome of a user-level operation. On failure it carries the exact message the user

@@ -125,7 +125,7 @@ Status TDataModule1::checkHasUserTable(const DatabaseLocation &location)
 {
     if (connection().tables().contains(u"userbiao"_s, Qt::CaseInsensitive))
         return {};
-    return Error{noUserMessage(location.displayName()), u"no userbiao table"_s};
+    return Error{noUserMessage(location.displayName()), u"no userbiao table"_s, ErrorKind::NoUser};
 }
 
 Status TDataModule1::checkHasUser(const DatabaseLocation &location)
@@ -136,7 +136,7 @@ Status TDataModule1::checkHasUser(const DatabaseLocation &location)
                      users.lastError().text()};
     if (users.value(0).toLongLong() > 0)
         return {};
-    return Error{noUserMessage(location.displayName()), u"userbiao is empty"_s};
+    return Error{noUserMessage(location.displayName()), u"userbiao is empty"_s, ErrorKind::NoUser};
 }
 
 Status TDataModule1::openPostgreSql(const DatabaseLocation &location)

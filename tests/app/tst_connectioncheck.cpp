@@ -149,6 +149,7 @@ private Q_SLOTS:
         QCOMPARE(db.isOpen(), kind == u"user"_s);
         if (kind != u"user"_s) {
             QCOMPARE(opened.message(), TDataModule1::noUserMessage(location.displayName()));
+            QCOMPARE(opened.error().kind, ErrorKind::NoUser);
             QVERIFY(opened.message().contains(u"zuvactl init-db"_s));
         }
         if (kind == u"empty"_s)

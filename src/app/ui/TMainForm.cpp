@@ -339,6 +339,9 @@ bool TMainForm::openDatabase()
                                             TDataModule1::ForLogon);
     if (!status) {
         m_context.prompter.message(this, status.message(), QString(), Prompter::Icon::Critical);
+        // Nobody could log on to that database: the way out is choosing another one.
+        if (status.error().kind == ErrorKind::NoUser)
+            showSettings(this);
         return false;
     }
     return true;

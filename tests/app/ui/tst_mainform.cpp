@@ -12,10 +12,12 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -159,6 +161,30 @@ private Q_SLOTS:
         QVERIFY(!m_form->findChild<QAction *>(u"N2"_s)->isEnabled());
         for (const QString &command : RoleRules::controlledCommands())
             QVERIFY(m_form->command(command)->isEnabled()); // the designed state
+        QCOMPARE(m_ui->programEnded, 0);
+    }
+
+    // A new, empty database file chosen in the settings: the program says so, leaves the file
+    // untouched and shows the settings again, instead of a logon that refuses everyone.
+    void databaseWithoutUserSendsTheUserToTheSettings()
+    {
+        QTemporaryDir dir;
+        const QString empty = dir.filePath(u"new.db"_s);
+        QFile file(empty);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        state().dbPath = empty;
+        bool settingsShown = false;
+        onNextModal<TFrmMsgset>(this, [&settingsShown](TFrmMsgset *settings) {
+            settingsShown = true;
+            settings->reject();
+        });
+        m_form->FormShow();
+        QVERIFY(settingsShown);
+        QCOMPARE(m_ui->prompter.messages.size(), 1);
+        QVERIFY(m_ui->prompter.messages.first().contains(u"zuvactl init-db"_s));
+        QVERIFY(!state().startupDone);
+        QCOMPARE(QFileInfo(empty).size(), 0);
         QCOMPARE(m_ui->programEnded, 0);
     }
 
