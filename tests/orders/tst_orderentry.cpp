@@ -582,6 +582,26 @@ private Q_SLOTS:
             QCOMPARE(booking.value(u"状态"_s).toString(), u"生效"_s);
     }
 
+    // Names and phones are stored trimmed: blanks typed around them would otherwise make the same
+    // couple look new to the duplicate test of the next order.
+    void namesAndPhonesAreStoredTrimmed()
+    {
+        seedCatalogueOrder();
+        OrderForm form = filledForm();
+        form.groom = u" 张伟 "_s;
+        form.bride = u"李娜\t"_s;
+        form.groomPhone = u" 13800000001"_s;
+        form.bridePhone = u"13900000002 "_s;
+        const Result<QString> saved = saveReservation(form);
+        QVERIFY2(saved, qPrintable(saved.message()));
+        const QList<Row> orders = rows(db(), u"select 新郎, 新娘, 新郎电话, 新娘电话 from dingdanbiao"_s);
+        QCOMPARE(orders.size(), 1);
+        QCOMPARE(orders.first().value(u"新郎"_s).toString(), u"张伟"_s);
+        QCOMPARE(orders.first().value(u"新娘"_s).toString(), u"李娜"_s);
+        QCOMPARE(orders.first().value(u"新郎电话"_s).toString(), u"13800000001"_s);
+        QCOMPARE(orders.first().value(u"新娘电话"_s).toString(), u"13900000002"_s);
+    }
+
     void typedTextIsStoredLiterally()
     {
         seedCatalogueOrder();
