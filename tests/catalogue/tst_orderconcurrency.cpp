@@ -211,10 +211,9 @@ QString bookHost(TDataModule1 &db, Booking how, int round, int workstation)
     }
     case Booking::SaveEffectiveOrder: {
         const QString orderText = QString::number(orderNo);
-        const auto checked =
-            OrderEntryService::validate(newOrder(orderNo, u"新郎"_s + orderText, u"新娘"_s + orderText,
-                                                 u"1380000"_s + orderText, weddingOf(round)),
-                                        OrderEntryService::SaveKind::Effective);
+        const auto checked = OrderEntryService::validate(
+            newOrder(orderNo, u"新郎"_s + orderText, u"新娘"_s + orderText, u"1380000"_s + orderText, weddingOf(round)),
+            OrderEntryService::SaveKind::Effective);
         if (!checked)
             return u"the form is refused: "_s + checked.message();
         return failureOf(OrderEntryService(db, Shop, clock).save(*checked));
@@ -337,10 +336,9 @@ private Q_SLOTS:
         for (int round = 0; round < Rounds; ++round)
             addOrdersOfRound(fixture.db(), how, round);
 
-        const auto errors =
-            race(fixture, [how](TDataModule1 &db, int round, int workstation) {
-                return bookHost(db, how, round, workstation);
-            });
+        const auto errors = race(fixture, [how](TDataModule1 &db, int round, int workstation) {
+            return bookHost(db, how, round, workstation);
+        });
         QVERIFY2(errors[0].isEmpty(), qPrintable(errors[0]));
         QVERIFY2(errors[1].isEmpty(), qPrintable(errors[1]));
 
@@ -385,8 +383,8 @@ private Q_SLOTS:
         QVERIFY2(errors[0].isEmpty(), qPrintable(errors[0]));
         QVERIFY2(errors[1].isEmpty(), qPrintable(errors[1]));
 
-        const QList<Row> perPhone =
-            rows(fixture.db(), u"select 新郎电话, count(*) as n from dingdanbiao group by 新郎电话 order by 新郎电话"_s);
+        const QList<Row> perPhone = rows(
+            fixture.db(), u"select 新郎电话, count(*) as n from dingdanbiao group by 新郎电话 order by 新郎电话"_s);
         QCOMPARE(perPhone.size(), Rounds);
         for (int round = 0; round < Rounds; ++round) {
             QCOMPARE(perPhone.at(round).value(u"新郎电话"_s).toString(), phoneOf(round));
