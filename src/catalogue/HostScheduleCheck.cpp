@@ -2,6 +2,8 @@
 
 #include "data/OrderVocabulary.h"
 #include "data/Query.h"
+#include "data/SqlDialect.h"
+#include "data/Transaction.h"
 
 #include <QTime>
 
@@ -22,6 +24,14 @@ QTime readTimeText(const QString &text)
             return time;
     }
     return {};
+}
+
+Status HostScheduleCheck::holdDay(const QStringList &hosts, const QDate &weddingDate) const
+{
+    QList<qint64> keys;
+    for (const QString &host : hosts)
+        keys << SqlDialect::checkLockKey(u"host"_s, {host, weddingDate.toString(Qt::ISODate)});
+    return lockChecked(m_db, keys);
 }
 
 QString HostScheduleCheck::check(const QString &host, const QDate &weddingDate, const QString &ceremonyTimeText) const

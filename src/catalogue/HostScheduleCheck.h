@@ -1,7 +1,10 @@
 #pragma once
 
+#include "data/Result.h"
+
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 class TDataModule1;
 
@@ -22,6 +25,11 @@ public:
     // cannot be read (stored or requested) or a failed query ends the check with acceptance:
     // the booking is never blocked by data the check cannot judge.
     QString check(const QString &host, const QDate &weddingDate, const QString &ceremonyTimeText) const;
+
+    // Keeps every other workstation from booking these hosts on that day until the enclosing
+    // write transaction ends. Taken before the first check(), it makes the check and the booking
+    // that follows it one step.
+    Status holdDay(const QStringList &hosts, const QDate &weddingDate) const;
 
     static const QString HalfHourClash;
     static const QString MorningFull;

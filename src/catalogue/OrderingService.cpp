@@ -279,6 +279,12 @@ Result<OrderingService::ChoiceOutcome> OrderingService::chooseService(const Cata
     Transaction transaction(m_db, Transaction::Mode::Write);
     if (!transaction.isActive())
         return databaseFailure(Failed, transaction.errorText());
+    const bool checksHost = host && (mode == CatalogueMode::AddToEffectiveOrder || CatalogueMode::replacesLine(mode));
+    const HostScheduleCheck schedule(m_db);
+    if (checksHost) {
+        if (const Status held = schedule.holdDay({name}, context.weddingDate); !held)
+            return held.error().withMessage(Failed);
+    }
 
     if (CatalogueMode::replacesLine(mode)) {
         const Status removed = m_lines.removeReplacedLine(context.orderNo, context.replacedLine,
@@ -286,9 +292,8 @@ Result<OrderingService::ChoiceOutcome> OrderingService::chooseService(const Cata
         if (!removed)
             return removed.error();
     }
-    if (host && (mode == CatalogueMode::AddToEffectiveOrder || CatalogueMode::replacesLine(mode))) {
-        const QString refusal = HostScheduleCheck(m_db).check(name, context.weddingDate,
-                                                             context.ceremonyTime.toString(u"HH:mm:ss"_s));
+    if (checksHost) {
+        const QString refusal = schedule.check(name, context.weddingDate, context.ceremonyTime.toString(u"HH:mm:ss"_s));
         if (!refusal.isEmpty()) {
             // What was done before the check (a replaced line's removal) stands, so the opener
             // needs the totals without that line.

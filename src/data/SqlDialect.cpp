@@ -1,5 +1,8 @@
 #include "SqlDialect.h"
 
+#include <QCryptographicHash>
+#include <QtEndian>
+
 using namespace Qt::StringLiterals;
 
 QString SqlDialect::likeNoCase(const QString &column, const QString &placeholder) const
@@ -34,6 +37,18 @@ QString SqlDialect::updateFrom(const QString &target, const QString &assignments
 QString SqlDialect::beginWrite() const
 {
     return m_backend == Backend::Sqlite ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s;
+}
+
+QString SqlDialect::checkLock() const
+{
+    return m_backend == Backend::PostgreSql ? u"select pg_advisory_xact_lock(:key)"_s : QString();
+}
+
+qint64 SqlDialect::checkLockKey(const QString &kind, const QStringList &texts)
+{
+    const QString text = (QStringList{kind} + texts).join(u'|');
+    const QByteArray digest = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1);
+    return qFromBigEndian<qint64>(digest.constData());
 }
 
 QString SqlDialect::quoteIdentifier(const QString &name)

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <QVariant>
 
@@ -27,8 +28,16 @@ public:
                        const QString &condition) const;
 
     // SQLite: take the write lock at once, so two workstations never interleave a
-    // read-then-write; PostgreSQL relies on unique keys for that.
+    // read-then-write; PostgreSQL relies on unique keys and on checkLock() for that.
     QString beginWrite() const;
+
+    // A lock on one checked thing (bound as :key), held until the transaction ends, so two
+    // workstations never both pass a check that reads and then writes: PostgreSQL's
+    // transaction-scoped advisory lock; empty on SQLite, whose write transaction holds the whole
+    // database already.
+    QString checkLock() const;
+    // The key of such a lock: the same kind and texts give the same key on every workstation.
+    static qint64 checkLockKey(const QString &kind, const QStringList &texts);
 
     static QString quoteIdentifier(const QString &name);
 

@@ -1,10 +1,14 @@
 #include "Transaction.h"
 
+#include "Failure.h"
 #include "Log.h"
+#include "Query.h"
 #include "TDataModule1.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -62,4 +66,21 @@ void Transaction::rollback()
     }
     m_active = false;
     --m_db.m_transactionDepth;
+}
+
+Status lockChecked(TDataModule1 &db, QList<qint64> keys)
+{
+    const QString sql = db.dialect().checkLock();
+    if (sql.isEmpty())
+        return {};
+    Q_ASSERT_X(db.transactionDepth() > 0, "lockChecked", "a check lock outside a transaction holds nothing");
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    for (const qint64 key : std::as_const(keys)) {
+        Query lock(db, sql);
+        lock.bind(u"key"_s, key);
+        if (!lock.exec())
+            return databaseFailure(lock.errorText());
+    }
+    return {};
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Result.h"
+
+#include <QList>
 #include <QString>
 
 class TDataModule1;
@@ -32,3 +35,9 @@ private:
     bool m_active = false;
     QString m_error;
 };
+
+// Holds the things a check reads before it writes (keys from SqlDialect::checkLockKey) until the
+// enclosing write transaction ends, so no other workstation passes the same check meanwhile.
+// The keys are taken in ascending order, so two transactions that need several never wait on
+// each other in a circle. Nothing to do on SQLite.
+Status lockChecked(TDataModule1 &db, QList<qint64> keys);

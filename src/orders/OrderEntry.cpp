@@ -9,6 +9,7 @@
 #include "data/OrderVocabulary.h"
 #include "data/Query.h"
 #include "data/RowEditor.h"
+#include "data/SqlDialect.h"
 #include "data/TDataModule1.h"
 #include "data/Transaction.h"
 
@@ -26,6 +27,20 @@ OrderForm normalised(const OrderForm &form)
     out.groomPhone = form.groomPhone.trimmed();
     out.bridePhone = form.bridePhone.trimmed();
     return out;
+}
+
+// Keeps every other workstation from saving a customer with one of these phones until the
+// enclosing write transaction ends, so the duplicate-customer test and the order row it allows
+// are one step. Taken before any host's day (saveEffective), so two saves never wait on each
+// other in a circle.
+Status holdCustomer(TDataModule1 &db, const OrderForm &form)
+{
+    QList<qint64> keys;
+    for (const QString &phone : {form.groomPhone, form.bridePhone}) {
+        if (!phone.isEmpty())
+            keys << SqlDialect::checkLockKey(u"customer"_s, {phone});
+    }
+    return lockChecked(db, keys);
 }
 
 } // namespace
@@ -247,6 +262,8 @@ Result<QString> OrderEntryService::saveReservation(const CheckedOrder &order)
     Transaction transaction(m_db, Transaction::Mode::Write);
     if (!transaction.isActive())
         return databaseFailure(SaveFailed, transaction.errorText());
+    if (const Status held = holdCustomer(m_db, form); !held)
+        return held.error().withMessage(SaveFailed);
     const Result<bool> recorded = customerRecorded(form);
     if (!recorded)
         return recorded.error();
@@ -268,6 +285,8 @@ Result<QString> OrderEntryService::saveEffective(const CheckedOrder &order)
     Transaction transaction(m_db, Transaction::Mode::Write);
     if (!transaction.isActive())
         return databaseFailure(SaveFailed, transaction.errorText());
+    if (const Status held = holdCustomer(m_db, form); !held)
+        return held.error().withMessage(SaveFailed);
     const Result<bool> recorded = customerRecorded(form);
     if (!recorded)
         return recorded.error();
@@ -282,6 +301,8 @@ Result<QString> OrderEntryService::saveEffective(const CheckedOrder &order)
         return hosts.error();
     const QString timeText = form.ceremonyTime.toString(u"HH:mm:ss"_s);
     const HostScheduleCheck check(m_db, HostScheduleCheck::CatalogueLimit);
+    if (const Status held = check.holdDay(*hosts, form.weddingDate); !held)
+        return held.error().withMessage(SaveFailed);
     for (const QString &host : *hosts) {
         const QString refusal = check.check(host, form.weddingDate, timeText);
         if (!refusal.isEmpty()) {

@@ -295,9 +295,13 @@ Status ReservationService::bookHosts(qint64 orderNo, const QDate &weddingDate, c
                        u"order %1 has hosts but no readable ceremony time: %2"_s.arg(orderNo).arg(ceremonyTime));
     const HalfDay slot = HalfDaySlot::noonHourInAfternoon(time);
 
+    QStringList names;
+    for (const QSqlRecord &row : hosts.rows())
+        names << Query::textOf(row.value(0));
     const HostScheduleCheck check(m_db, HostLimitPerHalfDay);
-    for (const QSqlRecord &row : hosts.rows()) {
-        const QString host = Query::textOf(row.value(0));
+    if (const Status held = check.holdDay(names, weddingDate); !held)
+        return held.error().withMessage(Failed);
+    for (const QString &host : std::as_const(names)) {
         conflict = check.check(host, weddingDate, ceremonyTime);
         if (!conflict.isEmpty())
             return {};
