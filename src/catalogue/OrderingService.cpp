@@ -128,16 +128,41 @@ Result<qint64> OrderingService::reserveNewOrderNo()
     });
 }
 
+Result<int> OrderingService::claimLineNo(qint64 orderNo)
+{
+    const Result<int> highest = highestLineNo(orderNo);
+    if (!highest)
+        return highest.error();
+    Query mark(m_db, u"select 最大编号 from dingdanbianhaobiao where 定单号=:orderNo"_s);
+    mark.bind(u"orderNo"_s, orderNo);
+    if (!mark.exec())
+        return databaseFailure(Failed, mark.errorText());
+    const int lineNo = std::max(*highest, mark.first() ? int(mark.integer(u"最大编号"_s)) : 0) + 1;
+
+    // The mark only ever rises: when another workstation raised it since our read, nothing is
+    // changed and the caller reads again. On PostgreSQL the row stays locked until our commit,
+    // so the next claim for this order waits for our line.
+    Query claim(m_db, u"insert into dingdanbianhaobiao (定单号, 最大编号) values (:orderNo, :lineNo) "
+                      "on conflict (定单号) do update set 最大编号=excluded.最大编号 "
+                      "where dingdanbianhaobiao.最大编号 < excluded.最大编号"_s);
+    claim.bind(u"orderNo"_s, orderNo).bind(u"lineNo"_s, lineNo);
+    if (!claim.exec())
+        return databaseFailure(Failed, claim.errorText());
+    if (claim.rowsAffected() != 1)
+        return Error{Failed, u"line number %1 of order %2 was taken meanwhile"_s.arg(lineNo).arg(orderNo),
+                     ErrorKind::UniqueViolation};
+    return lineNo;
+}
+
 Result<int> OrderingService::appendLine(const LineRow &line)
 {
     return retryOnUniqueViolation(MaxNumberAttempts, [&]() -> Result<int> {
-        const Result<int> highest = highestLineNo(line.orderNo);
-        if (!highest)
-            return highest.error();
-        const int lineNo = *highest + 1;
+        const Result<int> lineNo = claimLineNo(line.orderNo);
+        if (!lineNo)
+            return lineNo;
         const Status added = RowEditor::append(m_db, u"dingdanshujubiao"_s)
                                  .set(u"定单号"_s, line.orderNo)
-                                 .set(u"编号"_s, lineNo)
+                                 .set(u"编号"_s, *lineNo)
                                  .set(u"服务分类"_s, line.category)
                                  .set(u"详细分类"_s, line.detail)
                                  .set(u"名称"_s, line.name)
@@ -153,7 +178,7 @@ Result<int> OrderingService::appendLine(const LineRow &line)
                                  .post();
         if (!added)
             return added.error().withMessage(Failed);
-        return lineNo;
+        return *lineNo;
     });
 }
 

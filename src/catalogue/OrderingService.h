@@ -114,6 +114,9 @@ public:
 private:
     struct LineRow;
     Result<int> highestLineNo(qint64 orderNo);
+    // The number for an order's next line, taken for this transaction: above every line it
+    // has and every number it ever gave, so a removed line's number is never given again.
+    Result<int> claimLineNo(qint64 orderNo);
     Result<qint64> reserveNewOrderNo();
     Result<int> appendLine(const LineRow &line);
     Status appendBooking(const CatalogueRequest &context, const QString &name);

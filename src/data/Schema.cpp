@@ -56,6 +56,8 @@ const QList<Step> &steps()
              const bool pg = db.dialect().backend() == SqlDialect::Backend::PostgreSql;
              return runScript(db, pg ? u":/schema/postgresql.sql"_s : u":/schema/sqlite.sql"_s, error);
          }},
+        {2, "the highest line number each order ever gave",
+         [](TDataModule1 &db, QString &error) { return runScript(db, u":/schema/linenumbers.sql"_s, error); }},
     };
     return list;
 }

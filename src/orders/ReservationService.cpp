@@ -254,7 +254,7 @@ Status ReservationService::deleteReservation(qint64 orderNo)
         return databaseFailure(Failed, transaction.errorText());
     if (const Status reserved = checkStillReserved(orderNo); !reserved)
         return reserved.error();
-    for (const QString &table : {u"dingdanbiao"_s, u"dingdanshujubiao"_s, u"zhuchibiao"_s}) {
+    for (const QString &table : {u"dingdanbiao"_s, u"dingdanshujubiao"_s, u"zhuchibiao"_s, u"dingdanbianhaobiao"_s}) {
         Query remove(m_db, u"delete from "_s + table + u" where 定单号=:orderNo"_s);
         remove.bind(u"orderNo"_s, orderNo);
         if (!remove.exec())

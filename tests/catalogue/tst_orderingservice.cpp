@@ -635,6 +635,67 @@ private Q_SLOTS:
         QCOMPARE(third->lineNo, 3);
         QCOMPARE(lineNumbers(db(), order), (QStringList{u"0"_s, u"1"_s, u"2"_s, u"3"_s}));
     }
+
+    // A removed line's number is never given again, so a window still pointing at it (or a list
+    // on another workstation) cannot act on a new service. The highest line goes by 取消服务
+    // (mode -1 below) or by a replacement from the catalogue.
+    void removedNumbersStayTaken_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("取消服务, then a new service") << -1;
+        QTest::newRow("5 order entry line replaced") << CatalogueMode::ReplaceOrderEntryLine;
+        QTest::newRow("3 reservation line replaced") << CatalogueMode::ReplaceReservationLine;
+    }
+    void removedNumbersStayTaken()
+    {
+        QFETCH(int, mode);
+        const qint64 order = newOrder();
+        for (const QString &flower : {u"玫瑰"_s, u"百合"_s, u"郁金香"_s})
+            QVERIFY(service().chooseService(context(CatalogueMode::NewOrder, order),
+                                            picture({u"B鲜花"_s}, flower + u".jpg"_s, u"10"_s), Media));
+        const OrderLineKey highest{u"B鲜花"_s, u"B鲜花"_s, u"郁金香"_s, 3};
+
+        CatalogueRequest request = context(mode < 0 ? CatalogueMode::AddToOrderEntry : mode, order);
+        if (mode < 0)
+            QVERIFY(service().removeCurrentLine(order, highest, 2));
+        else
+            request.replacedLine = highest;
+        const auto chosen = service().chooseService(request, picture({u"B鲜花"_s}, u"牡丹.jpg"_s, u"10"_s), Media);
+        QVERIFY2(chosen, qPrintable(chosen.error().detail));
+        QCOMPARE(chosen->lineNo, 4);
+        QCOMPARE(lineNumbers(db(), order), (QStringList{u"0"_s, u"1"_s, u"2"_s, u"4"_s}));
+
+        // Another workstation removes that line in turn: the highest number given is kept in
+        // the database, not in a window.
+        auto other = m_fixture->connectAgain();
+        QVERIFY(other);
+        OrderingService elsewhere(*other, Shop, m_clock);
+        QVERIFY(elsewhere.removeCurrentLine(order, {u"B鲜花"_s, u"B鲜花"_s, u"牡丹"_s, 4}, 2));
+        const auto next = elsewhere.chooseService(context(CatalogueMode::AddToOrderEntry, order),
+                                                  picture({u"B鲜花"_s}, u"兰花.jpg"_s, u"10"_s), Media);
+        QVERIFY2(next, qPrintable(next.error().detail));
+        QCOMPARE(next->lineNo, 5);
+        QCOMPARE(lineNumbers(db(), order), (QStringList{u"0"_s, u"1"_s, u"2"_s, u"5"_s}));
+    }
+
+    // A database from before the numbers were kept: its orders go on above the lines they had
+    // when it was opened, also once the highest of them is removed.
+    void numberingGoesOnAfterTheUpgrade()
+    {
+        seedOrder7(); // lines 0, 1, 2, 5
+        QVERIFY(execute(db(), u"drop table dingdanbianhaobiao"_s));
+        QVERIFY(execute(db(), u"delete from zuva_schema where version > 1"_s));
+        auto upgraded = m_fixture->connectAgain();
+        QVERIFY(upgraded);
+        OrderingService service(*upgraded, Shop, m_clock);
+        QVERIFY(service.removeCurrentLine(7, {u"B鲜花"_s, u"手捧花"_s, u"玫瑰"_s, 5}, 2));
+
+        const auto chosen = service.chooseService(context(CatalogueMode::AddToOrderEntry, 7),
+                                                  picture({u"B鲜花"_s}, u"百合.jpg"_s, u"10"_s), Media);
+        QVERIFY2(chosen, qPrintable(chosen.error().detail));
+        QCOMPARE(chosen->lineNo, 6);
+        QCOMPARE(lineNumbers(*upgraded, 7), (QStringList{u"0"_s, u"1"_s, u"2"_s, u"6"_s}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOrderingService)

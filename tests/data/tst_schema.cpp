@@ -1,3 +1,5 @@
+#include "DbRows.h"
+#include "RowBuilders.h"
 #include "TestDatabase.h"
 
 #include "data/Query.h"
@@ -22,6 +24,7 @@ private Q_SLOTS:
                                 << u"定单号 新郎 新娘 新郎电话 新娘电话 新房地址 娘家地址 委托人 委托人电话 接待员 接待电话 预定酒店 典礼位置 定单日期 进店日期 婚礼日期 典礼时间 来店方式 费用总计 折扣率 折扣授权人 签单金额 定金 备注 门店编号 定单状态 状态"_s;
         QTest::newRow("order lines") << u"dingdanshujubiao"_s
                                      << u"定单号 编号 服务分类 详细分类 名称 数量 签单单价 签单总价 婚礼日期 定单日期 典礼时间 门店编号 备注 图片位置"_s;
+        QTest::newRow("highest line numbers given") << u"dingdanbianhaobiao"_s << u"定单号 最大编号"_s;
         QTest::newRow("host bookings") << u"zhuchibiao"_s << u"定单号 名称 婚礼日期 典礼时间 定单日期 上午场数 下午场数 状态"_s;
         for (const QString &goods : {u"dingdanwupinbiao"_s, u"dingdanhuacaibiao"_s})
             QTest::newRow(qPrintable(goods)) << goods << u"定单号 服务分类 详细分类 服务名称 物品名称 数量 单价 总价 婚礼日期 门店编号"_s;
@@ -66,6 +69,32 @@ private Q_SLOTS:
         auto again = fixture.connectAgain();
         QVERIFY(again);
         Query steps(*again, u"select count(*) as n from zuva_schema"_s);
+        QVERIFY(steps.exec() && steps.first());
+        QCOMPARE(int(steps.integer(u"n"_s)), Schema::currentVersion());
+    }
+
+    // A database that has only the first step, as every installation before the line-number
+    // marks, takes the rest when it is opened; each order's mark starts at its highest line.
+    void olderDatabaseIsBroughtUpToDate()
+    {
+        TestDatabase fixture;
+        ZUVA_REQUIRE_DB(fixture);
+        QVERIFY(execute(fixture.db(), u"drop table dingdanbianhaobiao"_s));
+        QVERIFY(execute(fixture.db(), u"delete from zuva_schema where version > 1"_s));
+        QCOMPARE(Schema::storedVersion(fixture.db()), 1);
+        addPlaceholder(fixture.db(), 7);
+        for (int lineNo : {1, 5})
+            addLine(fixture.db(), {.orderNo = 7, .lineNo = lineNo, .name = u"玫瑰"_s, .total = 10});
+        addPlaceholder(fixture.db(), 8);
+
+        auto upgraded = fixture.connectAgain();
+        QVERIFY(upgraded);
+        QCOMPARE(Schema::storedVersion(*upgraded), Schema::currentVersion());
+        const QList<Row> marks = rows(*upgraded, u"select 定单号, 最大编号 from dingdanbianhaobiao order by 定单号"_s);
+        const QList<Row> expected{{{u"定单号"_s, u"7"_s}, {u"最大编号"_s, u"5"_s}},
+                                  {{u"定单号"_s, u"8"_s}, {u"最大编号"_s, u"0"_s}}};
+        QCOMPARE(marks, expected);
+        Query steps(*upgraded, u"select count(*) as n from zuva_schema"_s);
         QVERIFY(steps.exec() && steps.first());
         QCOMPARE(int(steps.integer(u"n"_s)), Schema::currentVersion());
     }
