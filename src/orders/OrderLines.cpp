@@ -110,8 +110,24 @@ Result<Money> OrderLines::totalOfLine(qint64 orderNo, const OrderLineKey &line)
     return Money::fromNumber(going.value(u"removed"_s));
 }
 
+Status OrderLines::keepHighestLineNo(qint64 orderNo)
+{
+    // Lines written before the order had a mark (an upgraded or a demo installation) get one now,
+    // so the number of a removed highest line is never given again.
+    Query mark(m_db, u"insert into dingdanbianhaobiao (定单号, 最大编号) "
+                     "select 定单号, max(编号) from dingdanshujubiao where 定单号=:orderNo group by 定单号 "
+                     "on conflict (定单号) do update set 最大编号=excluded.最大编号 "
+                     "where dingdanbianhaobiao.最大编号 < excluded.最大编号"_s);
+    mark.bind(u"orderNo"_s, orderNo);
+    if (!mark.exec())
+        return failure(mark.errorText());
+    return {};
+}
+
 Status OrderLines::removeLine(qint64 orderNo, const OrderLineKey &line)
 {
+    if (const Status kept = keepHighestLineNo(orderNo); !kept)
+        return kept;
     const bool host = isHostCategory(line.category);
     Query lines(m_db, u"delete from dingdanshujubiao where "_s + removedLinesCondition(host));
     bindRemovedLines(lines, orderNo, line, host);
@@ -122,6 +138,8 @@ Status OrderLines::removeLine(qint64 orderNo, const OrderLineKey &line)
 
 Status OrderLines::removeReplacedLine(qint64 orderNo, const OrderLineKey &line, bool byLineNo)
 {
+    if (const Status kept = keepHighestLineNo(orderNo); !kept)
+        return kept;
     Query lines(m_db, u"delete  from  dingdanshujubiao where 定单号=:orderNo and 服务分类=:category "
                       "and 详细分类=:detail and 名称=:name"_s
                           + (byLineNo ? u" and 编号=:lineNo"_s : QString()));

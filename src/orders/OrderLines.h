@@ -56,6 +56,8 @@ public:
     Status removeReplacedLine(qint64 orderNo, const OrderLineKey &line, bool byLineNo);
 
 private:
+    // Both removals first make sure the order's mark holds its highest line number.
+    Status keepHighestLineNo(qint64 orderNo);
     Status removeBookings(qint64 orderNo, const QString &name);
     Error failure(const QString &detail) const;
 

@@ -386,7 +386,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QStringList>("remaining");
         QTest::newRow("5 by number") << 5 << QStringList{u"0"_s, u"1"_s, u"3"_s, u"4"_s};
-        QTest::newRow("3 every equal line") << 3 << QStringList{u"0"_s, u"1"_s, u"2"_s};
+        // Lines 2 and 3 go; the new line never takes a number a removed line had.
+        QTest::newRow("3 every equal line") << 3 << QStringList{u"0"_s, u"1"_s, u"4"_s};
     }
     void replacingALine()
     {
