@@ -3,6 +3,7 @@
 
 #include "data/BatchTable.h"
 #include "data/Query.h"
+#include "data/SqlDialect.h"
 #include "data/RowEditor.h"
 #include "data/SharedDataset.h"
 #include "data/Transaction.h"
@@ -36,6 +37,21 @@ class TestDatabaseLayer : public QObject {
     TDataModule1 &db() { return m_fixture->db(); }
 
 private Q_SLOTS:
+    // Workstations of different program versions share one server: the lock key of a checked
+    // host day or customer phone must never change between versions, and different things
+    // must not share a key.
+    void checkLockKeysAreStable()
+    {
+        QCOMPARE(SqlDialect::checkLockKey(u"host"_s, {u"王刚"_s, u"2026-10-01"_s}), Q_INT64_C(1199817037818914188));
+        QCOMPARE(SqlDialect::checkLockKey(u"customer"_s, {u"13800000001"_s}), Q_INT64_C(4630412692941244930));
+        QVERIFY(SqlDialect::checkLockKey(u"host"_s, {u"王刚"_s, u"2026-10-02"_s})
+                != SqlDialect::checkLockKey(u"host"_s, {u"王刚"_s, u"2026-10-01"_s}));
+        QVERIFY(SqlDialect::checkLockKey(u"host"_s, {u"13800000001"_s})
+                != SqlDialect::checkLockKey(u"customer"_s, {u"13800000001"_s}));
+        QCOMPARE(SqlDialect(SqlDialect::Backend::Sqlite).checkLock(), QString());
+        QVERIFY(SqlDialect(SqlDialect::Backend::PostgreSql).checkLock().contains(u"pg_advisory_xact_lock"_s));
+    }
+
     void init()
     {
         m_fixture = std::make_unique<TestDatabase>();
