@@ -84,6 +84,14 @@ int count(const QList<Node> &tree)
     return total;
 }
 
+QStringList textsInTreeOrder(const QList<Node> &tree)
+{
+    QStringList texts;
+    for (const Node &node : tree)
+        texts << node.text << textsInTreeOrder(node.children);
+    return texts;
+}
+
 void fill(QStandardItemModel &model, const QList<Node> &tree, const QIcon &icon)
 {
     model.clear();

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtCore/qnamespace.h>
 
 class QAbstractItemModel;
@@ -32,6 +33,8 @@ QList<Node> read(const QString &mediaFolder);
 
 // Number of nodes at every depth.
 int count(const QList<Node> &tree);
+// The node texts in tree order (depth first, parents before children), as the tree shows them.
+QStringList textsInTreeOrder(const QList<Node> &tree);
 
 // Replaces the model's contents with the tree: one read-only item per node, all with `icon`.
 void fill(QStandardItemModel &model, const QList<Node> &tree, const QIcon &icon);

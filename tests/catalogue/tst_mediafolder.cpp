@@ -87,6 +87,10 @@ private Q_SLOTS:
             u"    照片"_s,  u"      更早"_s};
         QCOMPARE(outline(tree), expected);
         QCOMPARE(CategoryTree::count(tree), expected.size());
+        QStringList texts;
+        for (const QString &line : expected)
+            texts << line.trimmed();
+        QCOMPARE(CategoryTree::textsInTreeOrder(tree), texts);
         QCOMPARE(tree.at(2).children.at(0).folder, QDir(media()).filePath(u"A婚车/随车"_s));
 
         QStandardItemModel model;

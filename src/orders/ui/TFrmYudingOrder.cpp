@@ -43,14 +43,6 @@ namespace {
 const QString DeleteQuestion = u"确认要执行删除预定定单操作么？"_s;
 const QString CatalogueFailed = u"处理数据错误"_s;
 
-void flatten(const QList<CategoryTree::Node> &nodes, QStringList &texts)
-{
-    for (const CategoryTree::Node &node : nodes) {
-        texts << node.text;
-        flatten(node.children, texts);
-    }
-}
-
 int spinValue(const QString &text) { return int(std::lround(parseNumber(text).value_or(0.0))); }
 
 } // namespace
@@ -451,8 +443,8 @@ void TFrmYudingOrder::dbgrd2DblClick(const QModelIndex &index)
     request.mode = CatalogueMode::ReplaceReservationLine;
     request.orderNo = m_orderNoValue;
     request.replacedLine = WindowKit::lineKeyAt(service().linesDataset(), index.row());
-    QStringList nodes;
-    flatten(CategoryTree::read(AppConfig::readMediaFolder(m_context.state.appFolder)), nodes);
+    const QStringList nodes =
+        CategoryTree::textsInTreeOrder(CategoryTree::read(AppConfig::readMediaFolder(m_context.state.appFolder)));
     request.preselectNode = preselectNodeIndex(nodes, request.replacedLine.category, request.preselectNode);
     request.weddingDate = m_dtphlrq->date();
     request.ceremonyTime = readTimeText(m_ceremonyTime);
