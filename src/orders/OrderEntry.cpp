@@ -112,28 +112,28 @@ Result<OrderEntryService::Amounts> OrderEntryService::readAmounts(const OrderFor
     if (kind == SaveKind::Effective) {
         const std::optional<Money> deposit = Money::parse(form.deposit);
         if (!deposit)
-            return Error{DepositNotNumber, u"deposit is not a number: "_s + form.deposit};
+            return Error{DepositNotNumber, u"deposit is not a number: "_s + form.deposit, ErrorKind::Input};
         if (*deposit < Money())
-            return Error{DepositNegative, u"deposit is negative: "_s + form.deposit};
+            return Error{DepositNegative, u"deposit is negative: "_s + form.deposit, ErrorKind::Input};
         if (deposit->isZero())
-            return Error{DepositMissing, u"no deposit"_s};
+            return Error{DepositMissing, u"no deposit"_s, ErrorKind::Input};
         amounts.deposit = *deposit;
     }
     const std::optional<Money> signedAmount = Money::parse(form.signedAmount);
     if (!signedAmount)
-        return Error{SignedAmountNotNumber, u"signed amount is not a number: "_s + form.signedAmount};
+        return Error{SignedAmountNotNumber, u"signed amount is not a number: "_s + form.signedAmount, ErrorKind::Input};
     if (*signedAmount < Money())
-        return Error{SignedAmountNegative, u"signed amount is negative: "_s + form.signedAmount};
+        return Error{SignedAmountNegative, u"signed amount is negative: "_s + form.signedAmount, ErrorKind::Input};
     amounts.signedAmount = *signedAmount;
 
     const std::optional<qint64> rate = parseDiscountRate(form.discountRate);
     if (!rate || *rate < 1 || *rate > 100)
-        return Error{DiscountNotValid, u"discount rate is not 1 to 100: "_s + form.discountRate};
+        return Error{DiscountNotValid, u"discount rate is not 1 to 100: "_s + form.discountRate, ErrorKind::Input};
     amounts.discountRate = *rate;
 
     const std::optional<Money> total = Money::parse(form.runningTotal);
     if (!total)
-        return Error{RunningTotalNotNumber, u"running total is not a number: "_s + form.runningTotal};
+        return Error{RunningTotalNotNumber, u"running total is not a number: "_s + form.runningTotal, ErrorKind::Input};
     amounts.runningTotal = *total;
     return amounts;
 }
@@ -143,11 +143,11 @@ Result<OrderEntryService::CheckedOrder> OrderEntryService::validate(const OrderF
     const OrderForm form = normalised(typed);
     if (form.groom.isEmpty() || form.bride.isEmpty())
         return Error{kind == SaveKind::Reservation ? NamesMissingReservation : NamesMissingEffective,
-                     u"a name is missing"_s};
+                     u"a name is missing"_s, ErrorKind::Input};
     if (form.groomPhone.isEmpty() && form.bridePhone.isEmpty())
-        return Error{PhoneMissing, u"no phone"_s};
+        return Error{PhoneMissing, u"no phone"_s, ErrorKind::Input};
     if (form.groomPhone.size() > PhoneMaxLength || form.bridePhone.size() > PhoneMaxLength)
-        return Error{PhoneTooLong, u"a phone is longer than 12 characters"_s};
+        return Error{PhoneTooLong, u"a phone is longer than 12 characters"_s, ErrorKind::Input};
     const Result<Amounts> amounts = readAmounts(form, kind);
     if (!amounts)
         return amounts.error();

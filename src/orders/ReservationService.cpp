@@ -163,17 +163,20 @@ Result<ReservationService::Amounts> ReservationService::readBoxes(const Boxes &b
     Amounts amounts;
     const std::optional<Money> signedAmount = Money::parse(boxes.signedAmount);
     if (!signedAmount)
-        return Error{SignedAmountNotNumber, u"signed amount is not a number: "_s + boxes.signedAmount};
+        return Error{SignedAmountNotNumber, u"signed amount is not a number: "_s + boxes.signedAmount,
+                     ErrorKind::Input};
     const std::optional<Money> deposit = Money::parse(boxes.deposit);
     if (!deposit)
-        return Error{DepositNotNumber, u"deposit is not a number: "_s + boxes.deposit};
+        return Error{DepositNotNumber, u"deposit is not a number: "_s + boxes.deposit, ErrorKind::Input};
     const std::optional<qint64> rate = parseDiscountRate(boxes.discountRate);
     if (!rate)
-        return Error{DiscountRateNotNumber, u"discount rate is not a whole number: "_s + boxes.discountRate};
+        return Error{DiscountRateNotNumber, u"discount rate is not a whole number: "_s + boxes.discountRate,
+                     ErrorKind::Input};
     // The running total is only ever written by this window from the order's lines.
     const std::optional<Money> running = boxes.runningTotal.isEmpty() ? Money() : Money::parse(boxes.runningTotal);
     if (!running)
-        return Error{RunningTotalNotNumber, u"running total is not a number: "_s + boxes.runningTotal};
+        return Error{RunningTotalNotNumber, u"running total is not a number: "_s + boxes.runningTotal,
+                     ErrorKind::Input};
     amounts.signedAmount = *signedAmount;
     amounts.deposit = *deposit;
     amounts.discountRate = *rate;
@@ -327,9 +330,9 @@ Result<ReservationService::CheckedConfirmation> ReservationService::checkConfirm
 {
     const std::optional<Money> deposit = Money::parse(c.boxes.deposit);
     if (!deposit)
-        return Error{DepositNotNumber, u"deposit is not a number: "_s + c.boxes.deposit};
+        return Error{DepositNotNumber, u"deposit is not a number: "_s + c.boxes.deposit, ErrorKind::Input};
     if (*deposit <= Money())
-        return Error{NoDeposit, u"no deposit"_s};
+        return Error{NoDeposit, u"no deposit"_s, ErrorKind::Input};
     bool wholeNumber = false;
     const qint64 orderNo = c.orderNo.trimmed().toLongLong(&wholeNumber);
     if (!wholeNumber || orderNo <= 0)
