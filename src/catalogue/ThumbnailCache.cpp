@@ -63,9 +63,17 @@ bool ThumbnailCache::store(const QFileInfo &file, const QImage &thumbnail) const
     // Pictures inside the cache itself are not thumbnailed.
     if (file.absoluteFilePath().startsWith(m_folder + u'/'))
         return false;
-    if (!QDir().mkpath(m_folder)
-        || !QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-        return false;
+    if (!QFileInfo::exists(m_folder)) {
+        // The cache and its size folders are the user's alone.
+        const QString parent = QFileInfo(m_folder).absolutePath();
+        const bool parentMade = !QFileInfo::exists(parent);
+        if (!QDir().mkpath(m_folder))
+            return false;
+        const auto owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        QFile::setPermissions(m_folder, owner);
+        if (parentMade)
+            QFile::setPermissions(parent, owner);
+    }
 
     QImage image = thumbnail;
     image.setText(u"Thumb::URI"_s, QString::fromLatin1(uri(file.absoluteFilePath())));

@@ -92,12 +92,13 @@ void ThumbnailLoader::load(const QList<QFileInfo> &files)
                 }
                 if (current->load() != job.generation)
                     continue;
-                QImage image = disk.find(job.file);
-                if (image.isNull()) {
-                    image = make(job.path, previews);
+                QImage normal = disk.find(job.file);
+                const bool made = normal.isNull();
+                if (made) {
+                    normal = make(job.path, previews);
                     ++*decodes;
-                    disk.store(job.file, image);
                 }
+                QImage image = normal;
                 if (image.width() > BoxSize || image.height() > BoxSize)
                     image = image.scaled(BoxSize, BoxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
                 // The loader waits for running work before it goes, so `this` is alive here.
@@ -107,6 +108,9 @@ void ThumbnailLoader::load(const QList<QFileInfo> &files)
                         deliver(job.generation, job.path, job.size, job.modified, std::move(image));
                     },
                     Qt::QueuedConnection);
+                // Shown first, written for the next start and for other programs afterwards.
+                if (made)
+                    disk.store(job.file, normal);
             }
         });
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ThumbnailCache.h"
+
 #include <QCache>
 #include <QFileInfo>
 #include <QImage>
@@ -7,8 +9,6 @@
 #include <QObject>
 #include <QSize>
 #include <QThreadPool>
-
-#include "ThumbnailCache.h"
 
 #include <atomic>
 #include <memory>

@@ -108,11 +108,13 @@ private Q_SLOTS:
         const qint64 mtime = QFileInfo(path).lastModified().toSecsSinceEpoch();
         writeStandardEntry(path, mtime - 100, Qt::green);
 
-        ThumbnailLoader loader;
-        loader.setCacheFolder(m_cache);
-        const QImage image = loadOne(loader, path);
-        QCOMPARE(loader.decodeCount(), 1);
-        QVERIFY(near(image.pixelColor(image.width() / 2, image.height() / 2), Qt::red));
+        {
+            ThumbnailLoader loader;
+            loader.setCacheFolder(m_cache);
+            const QImage image = loadOne(loader, path);
+            QCOMPARE(loader.decodeCount(), 1);
+            QVERIFY(near(image.pixelColor(image.width() / 2, image.height() / 2), Qt::red));
+        } // the entry is written after the thumbnail is shown; the loader waits for that as it goes
         const QImage entry(standardEntry(path));
         QCOMPARE(entry.text(u"Thumb::MTime"_s), QString::number(mtime));
         QVERIFY(near(entry.pixelColor(entry.width() / 2, entry.height() / 2), Qt::red));
@@ -138,6 +140,7 @@ private Q_SLOTS:
         const auto mode = [](const QString &file) { return QFile::permissions(file) & 0x7077; }; // owner, group, others
         QCOMPARE(mode(entryPath), QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(mode(m_cache), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(mode(QFileInfo(m_cache).absolutePath()), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(QDir(m_cache).entryList(QDir::Files), QStringList{QFileInfo(entryPath).fileName()});
 
         // The next start of the program takes it from the disk.
