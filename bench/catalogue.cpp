@@ -1,12 +1,18 @@
 // zuva_bench catalogue: how quickly the catalogue window fills. The category tree of a large
 // media folder, then a category of camera photos through the thumbnail loader (first picture,
 // first screenful, all of them, and a second visit), against the same scaled decodes done
-// directly on one thread and on every core, and against decoding at full size.
+// directly on one thread and on every core, and against decoding at full size. The loader runs
+// as it was before the shared disk cache and embedded previews ("before": memory only, every
+// picture decoded) and as it is ("after"), side by side: on a first start with nothing cached
+// (cold) and on a restart with the disk cache filled, for plain photos and for the same photos
+// with the preview cameras embed.
 
 #include "BenchCommand.h"
+#include "ExifPhoto.h"
 
 #include "catalogue/CategoryFolder.h"
 #include "catalogue/CategoryTree.h"
+#include "catalogue/ThumbnailCache.h"
 #include "catalogue/ThumbnailLoader.h"
 
 #include <QCoreApplication>
@@ -35,6 +41,7 @@ namespace {
 
 constexpr QSize CameraSize(4000, 3000);
 constexpr int Screenful = 24; // thumbnails visible at once on a 1366 × 768 screen
+constexpr QSize PreviewSize(160, 120); // the preview most cameras embed
 
 double ms(const QElapsedTimer &timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
@@ -129,6 +136,28 @@ QStringList cameraPhotos(const QString &folder, int count)
     return paths;
 }
 
+// The same photos with an embedded preview, as cameras and phones write them; kept like them.
+QStringList previewPhotos(const QString &folder, const QStringList &photos)
+{
+    QDir().mkpath(folder);
+    QStringList paths;
+    QThreadPool pool;
+    for (const QString &photo : photos) {
+        const QString path = QDir(folder).filePath(QFileInfo(photo).fileName());
+        paths << path;
+        if (QFileInfo::exists(path))
+            continue;
+        pool.start([photo, path] {
+            QFile in(photo);
+            QFile out(path);
+            if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+                out.write(ExifPhoto::withExif(in.readAll(), 1, ThumbnailLoader::decode(photo, PreviewSize.width())));
+        });
+    }
+    pool.waitForDone();
+    return paths;
+}
+
 qint64 readAll(const QStringList &paths)
 {
     qint64 bytes = 0;
@@ -169,6 +198,36 @@ LoadTimes loadThroughLoader(ThumbnailLoader &loader, const QStringList &paths)
     if (loader.isLoading())
         loop.exec();
     return times;
+}
+
+struct Visits {
+    LoadTimes cold;    // the first start: nothing in memory
+    LoadTimes restart; // the next start: a new loader, with whatever the first left on disk
+    qint64 restartDecodes = 0;
+};
+
+// `cacheFolder` empty and no previews: the loader as it was before the disk cache.
+Visits visits(const QStringList &paths, const QString &cacheFolder, bool previews)
+{
+    Visits result;
+    for (LoadTimes *times : {&result.cold, &result.restart}) {
+        ThumbnailLoader loader;
+        loader.setCacheFolder(cacheFolder);
+        loader.setEmbeddedPreviews(previews);
+        *times = loadThroughLoader(loader, paths);
+        result.restartDecodes = loader.decodeCount();
+    }
+    return result;
+}
+
+// Milliseconds a thumbnail takes to make from its file, one after another on this thread.
+double perPicture(const QStringList &paths, bool previews)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString &path : paths)
+        ThumbnailLoader::make(path, previews);
+    return ms(timer) / std::max<qsizetype>(1, paths.size());
 }
 
 double decodeDirectly(const QStringList &paths, int threads)
@@ -264,11 +323,18 @@ int runCatalogue(int argc, char **argv)
                     qlonglong(content.pictures.size()));
     }
 
+    const QStringList withPreviews = previewPhotos(QDir(cache).filePath(u"photos-exif"_s), paths);
+    readAll(withPreviews);
+    std::printf("the same photos with a %dx%d preview embedded in their EXIF data\n\n", PreviewSize.width(),
+                PreviewSize.height());
+
     // Each run decodes the category directly on every core, then through the loader, so that both
     // meet the same load from other programs on the machine.
     for (int repeat = 0; repeat < repeats; ++repeat) {
         const double direct = decodeDirectly(paths, cores);
         ThumbnailLoader loader;
+        loader.setCacheFolder(QString());
+        loader.setEmbeddedPreviews(false);
         const LoadTimes first = loadThroughLoader(loader, paths);
         const LoadTimes again = loadThroughLoader(loader, paths);
         std::printf("run %d\n", repeat + 1);
@@ -281,7 +347,36 @@ int runCatalogue(int argc, char **argv)
                     first.all, first.all / std::max(1, first.delivered));
         std::printf("  loader: second visit, all from memory    %8.2f ms  (decodes in all: %lld)\n", again.all,
                     qlonglong(loader.decodeCount()));
+
+        // Before: memory only, no previews, so a restart decodes everything again. After: a fresh
+        // disk cache on the first start, the filled one on the restart.
+        std::printf("  %-44s %12s %12s\n", "start of the program, category shown", "before", "after");
+        for (const bool embedded : {false, true}) {
+            const QStringList &photos = embedded ? withPreviews : paths;
+            QTemporaryDir disk;
+            const Visits before = visits(photos, QString(), false);
+            const Visits after = visits(photos, disk.filePath(u"thumbnails/normal"_s), true);
+            const char *kind = embedded ? "with previews" : "plain";
+            std::printf("  %-13s cold:    first %2d thumbnails   %9.1f ms %9.1f ms\n", kind,
+                        std::min(Screenful, pictures), before.cold.screenful, after.cold.screenful);
+            std::printf("  %-13s cold:    all %3d thumbnails     %9.1f ms %9.1f ms\n", "", pictures, before.cold.all,
+                        after.cold.all);
+            std::printf("  %-13s restart: first %2d thumbnails   %9.1f ms %9.1f ms\n", "",
+                        std::min(Screenful, pictures), before.restart.screenful, after.restart.screenful);
+            std::printf(
+                "  %-13s restart: all %3d thumbnails     %9.1f ms %9.1f ms  (decodes on restart: %lld / %lld)\n", "",
+                pictures, before.restart.all, after.restart.all, qlonglong(before.restartDecodes),
+                qlonglong(after.restartDecodes));
+        }
     }
+
+    // One picture at a time on one thread: the scaled decode against the embedded preview.
+    const QStringList previewSample = withPreviews.mid(0, std::min<int>(30, int(withPreviews.size())));
+    const double scaled = perPicture(previewSample, false);
+    const double embedded = perPicture(previewSample, true);
+    std::printf("per picture, one thread (%lld photos with previews): scaled decode %.2f ms, embedded preview %.2f ms"
+                "  (%.1fx)\n",
+                qlonglong(previewSample.size()), scaled, embedded, scaled / std::max(0.001, embedded));
 
     const double single = decodeDirectly(paths, 1);
     std::printf("baseline: direct scaled decodes, one thread   %8.1f ms  (%.1f ms each)\n", single, single / pictures);

@@ -1,6 +1,7 @@
 #include "ThumbnailLoader.h"
 
 #include "CatalogueLog.h"
+#include "ExifPreview.h"
 
 #include <QDateTime>
 #include <QImageReader>
@@ -17,6 +18,19 @@ constexpr qint64 CacheBytes = 192LL * 1024 * 1024;
 
 qint64 costOf(const QImage &image) { return std::max<qint64>(1, image.sizeInBytes() / 1024); }
 
+// `image` fitted into a box × box square (never enlarged), in a format that paints quickly.
+QImage fitted(QImage image, int box)
+{
+    if (image.isNull())
+        return image;
+    if (image.width() > box || image.height() > box)
+        image = image.scaled(box, box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+        image =
+            image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return image;
+}
+
 } // namespace
 
 ThumbnailLoader::ThumbnailLoader(QObject *parent, int threads) : QObject(parent)
@@ -27,8 +41,7 @@ ThumbnailLoader::ThumbnailLoader(QObject *parent, int threads) : QObject(parent)
 
 ThumbnailLoader::~ThumbnailLoader()
 {
-    ++*m_generation;
-    m_pool.clear();
+    cancel();
     m_pool.waitForDone();
 }
 
@@ -58,24 +71,47 @@ void ThumbnailLoader::load(const QList<QFileInfo> &files)
             toDecode.append(file);
     }
     m_remaining = int(toDecode.size());
+    {
+        const QMutexLocker lock(&m_queue->mutex);
+        for (const QFileInfo &file : std::as_const(toDecode))
+            m_queue->jobs.append(
+                Job{generation, file, file.absoluteFilePath(), file.size(), file.lastModified().toMSecsSinceEpoch()});
+    }
 
-    const auto current = m_generation;
-    const auto decodes = m_decodes;
-    for (const QFileInfo &file : std::as_const(toDecode)) {
-        const QString path = file.absoluteFilePath();
-        const qint64 size = file.size();
-        const qint64 modified = file.lastModified().toMSecsSinceEpoch();
-        m_pool.start([this, current, decodes, generation, path, size, modified] {
-            if (current->load() != generation)
-                return;
-            QImage image = decode(path);
-            ++*decodes;
-            // The loader waits for running decodes before it goes, so `this` is alive here.
-            QMetaObject::invokeMethod(
-                this, [this, generation, path, size, modified, image = std::move(image)]() mutable {
-                    deliver(generation, path, size, modified, std::move(image));
-                },
-                Qt::QueuedConnection);
+    const int workers = std::min(m_pool.maxThreadCount(), m_remaining);
+    for (int i = 0; i < workers; ++i) {
+        m_pool.start([this, queue = m_queue, current = m_generation, decodes = m_decodes, disk = m_disk,
+                      previews = m_embeddedPreviews] {
+            for (;;) {
+                Job job;
+                {
+                    const QMutexLocker lock(&queue->mutex);
+                    if (queue->jobs.isEmpty())
+                        return;
+                    job = queue->jobs.takeFirst();
+                }
+                if (current->load() != job.generation)
+                    continue;
+                QImage normal = disk.find(job.file);
+                const bool made = normal.isNull();
+                if (made) {
+                    normal = make(job.path, previews);
+                    ++*decodes;
+                }
+                QImage image = normal;
+                if (image.width() > BoxSize || image.height() > BoxSize)
+                    image = image.scaled(BoxSize, BoxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                // The loader waits for running work before it goes, so `this` is alive here.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, job, image = std::move(image)]() mutable {
+                        deliver(job.generation, job.path, job.size, job.modified, std::move(image));
+                    },
+                    Qt::QueuedConnection);
+                // Shown first, written for the next start and for other programs afterwards.
+                if (made)
+                    disk.store(job.file, normal);
+            }
         });
     }
 
@@ -88,8 +124,27 @@ void ThumbnailLoader::load(const QList<QFileInfo> &files)
 void ThumbnailLoader::cancel()
 {
     ++*m_generation;
-    m_pool.clear();
+    {
+        const QMutexLocker lock(&m_queue->mutex);
+        m_queue->jobs.clear();
+    }
     m_remaining = 0;
+}
+
+void ThumbnailLoader::prioritize(const QStringList &paths)
+{
+    const QMutexLocker lock(&m_queue->mutex);
+    QList<Job> &jobs = m_queue->jobs;
+    int front = 0;
+    for (const QString &path : paths) {
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        for (int i = front; i < jobs.size(); ++i) {
+            if (jobs.at(i).path == absolute) {
+                jobs.move(i, front++);
+                break;
+            }
+        }
+    }
 }
 
 void ThumbnailLoader::deliver(int generation, const QString &path, qint64 size, qint64 modified, QImage image)
@@ -113,6 +168,16 @@ void ThumbnailLoader::store(const QString &path, qint64 size, qint64 modified, c
     m_cache.insert(path, new Entry{size, modified, image}, costOf(image));
 }
 
+QImage ThumbnailLoader::make(const QString &path, bool preview)
+{
+    if (preview) {
+        const QImage embedded = ExifPreview::read(path, ThumbnailCache::NormalSize);
+        if (!embedded.isNull())
+            return fitted(embedded, ThumbnailCache::NormalSize);
+    }
+    return decode(path, ThumbnailCache::NormalSize);
+}
+
 QImage ThumbnailLoader::decode(const QString &path, int box)
 {
     QImageReader reader(path);
@@ -124,15 +189,7 @@ QImage ThumbnailLoader::decode(const QString &path, int box)
         // camera photos quick; the others decode fully and scale afterwards.
         reader.setScaledSize(full.scaled(box, box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     }
-    QImage image = reader.read();
-    if (image.isNull())
-        return image;
-    if (image.width() > box || image.height() > box)
-        image = image.scaled(box, box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
-        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                              : QImage::Format_RGB32);
-    return image;
+    return fitted(reader.read(), box);
 }
 
 QImage ThumbnailLoader::placeholder()

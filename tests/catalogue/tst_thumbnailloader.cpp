@@ -47,6 +47,14 @@ class TestThumbnailLoader : public QObject {
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // Thumbnails these tests make stay out of the user's shared cache.
+        static QTemporaryDir cache;
+        QVERIFY(cache.isValid());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    }
+
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
@@ -139,6 +147,40 @@ private Q_SLOTS:
         const QImage image = delivered.value(path);
         QVERIFY(image.height() > image.width());
         QVERIFY(image.pixelColor(image.width() / 2, image.height() / 2).blue() > 170);
+    }
+
+    void visibleThumbnailsComeFirst()
+    {
+        QStringList paths;
+        for (int i = 0; i < 20; ++i)
+            paths << writePicture(u"款式%1.jpg"_s.arg(i), QSize(1200, 900), QColor::fromHsv(i * 15, 200, 200));
+        const QStringList shown = paths.mid(14, 4);
+
+        ThumbnailLoader loader(nullptr, 1);
+        loader.setCacheFolder(QString()); // memory only, so the second request decodes again
+        QStringList arrived;
+        connect(&loader, &ThumbnailLoader::thumbnailReady, this, [&arrived](const QString &path) { arrived << path; });
+        loader.load(paths);
+        // The one thread may have taken the first picture, and finished some, before this.
+        const int taken = int(loader.decodeCount()) + 1;
+        loader.prioritize(shown);
+        QVERIFY(QTest::qWaitFor([&] { return !loader.isLoading(); }, 20000));
+        QCOMPARE(arrived.size(), paths.size());
+        for (const QString &path : shown)
+            QVERIFY2(arrived.indexOf(path) < taken + shown.size(), qPrintable(path));
+        QCOMPARE(arrived.mid(arrived.indexOf(shown.first()), shown.size()), shown);
+
+        // Scrolling back while loading: the pictures now shown jump ahead of those still waiting.
+        loader.clearCache();
+        arrived.clear();
+        const qint64 before = loader.decodeCount();
+        loader.load(paths);
+        const int takenAgain = int(loader.decodeCount() - before) + 1;
+        loader.prioritize({paths.at(19), paths.at(5)});
+        QVERIFY(QTest::qWaitFor([&] { return !loader.isLoading(); }, 20000));
+        QCOMPARE(loader.decodeCount() - before, paths.size());
+        QVERIFY(arrived.indexOf(paths.at(19)) < arrived.indexOf(paths.at(5)));
+        QVERIFY(arrived.indexOf(paths.at(5)) < takenAgain + 2);
     }
 
     void cancelledRequestDeliversNothing()

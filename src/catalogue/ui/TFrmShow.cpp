@@ -36,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QSplitter>
@@ -49,6 +50,25 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The pictures whose thumbnails the view shows now, top to bottom.
+QStringList visibleThumbnails(QListView *view, const ThumbnailModel &model)
+{
+    QStringList paths;
+    const QRect shown = view->viewport()->rect();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QRect cell = view->visualRect(model.index(row));
+        if (cell.intersects(shown))
+            paths << model.path(row);
+        else if (cell.top() > shown.bottom())
+            break;
+    }
+    return paths;
+}
+
+} // namespace
 
 const QString TFrmShow::MediaFolderMissingMessage = u"服务展示失败，请在系统参数设置中选择多媒体文件存放的路径"_s;
 const QString TFrmShow::MediaFolderUnusableMessage =
@@ -79,6 +99,13 @@ TFrmShow::TFrmShow(AppContext &context, QWidget *parent)
 
     connect(m_loader, &ThumbnailLoader::thumbnailReady, this, &TFrmShow::onThumbnailReady);
     connect(m_loader, &ThumbnailLoader::finished, this, &TFrmShow::onThumbnailsFinished);
+    // Scrolled-to thumbnails are made next; the timer waits for the scrolling to pause.
+    auto *scrolled = new QTimer(this);
+    scrolled->setSingleShot(true);
+    scrolled->setInterval(50);
+    connect(scrolled, &QTimer::timeout, this,
+            [this] { m_loader->prioritize(visibleThumbnails(m_ImageEnMView1, *m_thumbnails)); });
+    connect(m_ImageEnMView1->verticalScrollBar(), &QScrollBar::valueChanged, scrolled, qOverload<>(&QTimer::start));
     m_ordering = new CatalogueOrdering(context, *this, this);
     setModePreparation([this] { return m_ordering->prepareMode(); });
     connect(m_BtnOrder, &QPushButton::clicked, m_ordering, &CatalogueOrdering::BtnOrderClick);
@@ -300,6 +327,7 @@ void TFrmShow::TreeView1Click()
     m_selecting = false;
     // Pictures follow from the loader; the ones held in memory arrive at once.
     m_loader->load(content.pictures);
+    m_loader->prioritize(visibleThumbnails(m_ImageEnMView1, *m_thumbnails));
     if (!content.pictures.isEmpty())
         ImageEnMView1ImageSelect(0);
 
