@@ -17,6 +17,12 @@ Where &Where::equals(const QString &column, const QVariant &value)
     return *this;
 }
 
+Where &Where::notEquals(const QString &column, const QVariant &value)
+{
+    m_conditions << column + u" <> "_s + bind(value);
+    return *this;
+}
+
 Where &Where::dateRange(const QString &column, const QDate &from, const QDate &to)
 {
     const QString first = bind(SqlDialect::dateValue(from));
@@ -27,6 +33,15 @@ Where &Where::dateRange(const QString &column, const QDate &from, const QDate &t
 Where &Where::containsNoCase(const QString &column, const QString &typed)
 {
     m_conditions << m_dialect.likeNoCase(column, bind(SqlDialect::containsPattern(typed)));
+    return *this;
+}
+
+Where &Where::anyContainsNoCase(const QStringList &columns, const QString &typed)
+{
+    QStringList alternatives;
+    for (const QString &column : columns)
+        alternatives << m_dialect.likeNoCase(column, bind(SqlDialect::containsPattern(typed)));
+    m_conditions << u'(' + alternatives.join(u" or "_s) + u')';
     return *this;
 }
 

@@ -23,10 +23,14 @@ public:
     }
 
     Where &equals(const QString &column, const QVariant &value);
+    // "column <> value": as in SQL, a null column matches neither equals nor notEquals.
+    Where &notEquals(const QString &column, const QVariant &value);
     // From `from` to `to`, both days included.
     Where &dateRange(const QString &column, const QDate &from, const QDate &to);
     // `typed` anywhere in the column, ignoring letter case; its own %, _ and \ match themselves.
     Where &containsNoCase(const QString &column, const QString &typed);
+    // `typed` in at least one of the columns, each as containsNoCase: "(a like :w1 or b like :w2)".
+    Where &anyContainsNoCase(const QStringList &columns, const QString &typed);
     // Only the rows of `shopId`; an administrator sees every shop's rows.
     Where &ownShopUnlessAdmin(const QString &column, const QString &shopId, bool isAdmin);
 

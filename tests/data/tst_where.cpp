@@ -17,6 +17,7 @@ struct Choice {
     QDate to = {};
     QString typed = {};
     QString state = {};
+    QString notState = {};
     QString shop = u"01"_s;
     bool admin = true;
 };
@@ -72,6 +73,7 @@ private Q_SLOTS:
         QTest::newRow("order number") << Choice{.orderNo = 3} << QList<int>{3};
         QTest::newRow("order number of another shop") << Choice{.orderNo = 2, .admin = false} << QList<int>{};
         QTest::newRow("state") << Choice{.state = u"生效"_s} << QList<int>{3, 7};
+        QTest::newRow("every other state, own shop") << Choice{.notState = u"预定"_s, .admin = false} << QList<int>{3};
         QTest::newRow("a month, both ends included")
             << Choice{.from = QDate(2026, 6, 1), .to = QDate(2026, 6, 30)} << QList<int>{1, 3, 5, 6, 7, 9};
         QTest::newRow("one day") << Choice{.from = QDate(2026, 6, 10), .to = QDate(2026, 6, 10)} << QList<int>{6, 7};
@@ -114,10 +116,48 @@ private Q_SLOTS:
             where.containsNoCase(u"新郎"_s, choice.typed);
         if (!choice.state.isEmpty())
             where.equals(u"定单状态"_s, choice.state);
+        if (!choice.notState.isEmpty())
+            where.notEquals(u"定单状态"_s, choice.notState);
         where.ownShopUnlessAdmin(u"门店编号"_s, choice.shop, choice.admin);
 
         QCOMPARE(where.isEmpty(), where.text().isEmpty());
         QVERIFY(where.isEmpty() || where.text().startsWith(u"where "_s));
+        QVERIFY(!Query::hasNonAsciiPlaceholder(where.text()));
+        Query query(db(), u"select 定单号 from dingdanbiao "_s + where.text() + u" order by 定单号"_s);
+        for (const auto &[name, value] : where.bindings())
+            query.bind(name, value);
+        QVERIFY2(query.exec(), qPrintable(query.errorText()));
+        QList<int> found;
+        for (query.first(); !query.eof(); query.next())
+            found << int(query.integer(u"定单号"_s));
+        QCOMPARE(found, expected);
+    }
+
+    void anyColumn_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("groom or bride, any case") << u"mary"_s << true << QList<int>{2, 3, 9};
+        // The alternatives stay together: the shop limits both, not only the last.
+        QTest::newRow("limited to the shop") << u"mary"_s << false << QList<int>{3};
+        QTest::newRow("underscore is literal in each") << u"_"_s << true << QList<int>{4, 6};
+        QTest::newRow("found in both columns, listed once") << u"王"_s << true << QList<int>{2};
+        QTest::newRow("quote and sql text") << u"' or 1=1 --"_s << true << QList<int>{};
+    }
+    void anyColumn()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, admin);
+        QFETCH(QList<int>, expected);
+        for (const auto &[orderNo, bride] : {std::pair{2, u"mary 王"_s}, std::pair{4, u"x_y"_s}}) {
+            Query update(db(), u"update dingdanbiao set 新娘=:bride where 定单号=:orderNo"_s);
+            update.bind(u"bride"_s, bride).bind(u"orderNo"_s, orderNo);
+            QVERIFY2(update.exec(), qPrintable(update.errorText()));
+        }
+
+        Where where(db().dialect());
+        where.anyContainsNoCase({u"新郎"_s, u"新娘"_s}, typed).ownShopUnlessAdmin(u"门店编号"_s, u"01"_s, admin);
         QVERIFY(!Query::hasNonAsciiPlaceholder(where.text()));
         Query query(db(), u"select 定单号 from dingdanbiao "_s + where.text() + u" order by 定单号"_s);
         for (const auto &[name, value] : where.bindings())
