@@ -37,3 +37,10 @@ bool AppContext::ensureMediaFolder(QWidget *parent, const QString &unusableMessa
 void AppContext::showSettings(QWidget *parent) { plumbingOf(*this).showSettings(parent); }
 
 void AppContext::openCatalogue(const CatalogueRequest &request) { plumbingOf(*this).openCatalogue(request); }
+
+void AppContext::showEffectiveOrder(QWidget *parent, WindowPlumbing::Showing how)
+{
+    plumbingOf(*this).showEffectiveOrder(parent, how);
+}
+
+void AppContext::runCommand(const QString &command) { plumbingOf(*this).runCommand(command); }

@@ -28,6 +28,14 @@ public:
     virtual void showSettings(QWidget *parent) = 0;
     // Shows the catalogue window modally for an opener's request.
     virtual void openCatalogue(const CatalogueRequest &request) = 0;
+
+    enum class Showing { Modeless, Modal };
+    // Shows the effective-order processing window for the selected order number
+    // (RunState::selectedOrderNo), which the opener sets first; it loads that order.
+    virtual void showEffectiveOrder(QWidget *parent, Showing how) = 0;
+    // Runs one of the main window's commands as its menu item does (e.g. "menusxdgl" opens the
+    // effective-order list); nothing when the command has no window yet.
+    virtual void runCommand(const QString &command) = 0;
 };
 
 // What every window is given: the run state, the data module, and the platform services behind
@@ -52,4 +60,6 @@ struct AppContext {
     bool ensureMediaFolder(QWidget *parent, const QString &unusableMessage, AfterSettings after);
     void showSettings(QWidget *parent);
     void openCatalogue(const CatalogueRequest &request);
+    void showEffectiveOrder(QWidget *parent, WindowPlumbing::Showing how);
+    void runCommand(const QString &command);
 };

@@ -12,6 +12,9 @@
 
 #include <QDir>
 #include <QList>
+#include <QStringList>
+
+#include <utility>
 
 #include <functional>
 
@@ -26,6 +29,12 @@ public:
     QList<CatalogueRequest> catalogueRequests;
     std::function<void(QWidget *parent)> onSettings;           // e.g. shows a real settings window
     std::function<void(const CatalogueRequest &)> onCatalogue; // e.g. reports the catalogue's totals
+    // The selected order number each time the processing window was asked for, and how.
+    QList<std::pair<QString, Showing>> effectiveOrdersShown;
+    std::function<void(QWidget *parent, Showing how)> onEffectiveOrder;
+    QStringList commandsRun;
+    std::function<void(const QString &command)> onCommand;
+    RunState *state = nullptr; // set by UiContext, to record the selected order number
 
     bool ensureConnection(AppContext &context, QWidget *) override
     {
@@ -44,6 +53,18 @@ public:
         if (onCatalogue)
             onCatalogue(request);
     }
+    void showEffectiveOrder(QWidget *parent, Showing how) override
+    {
+        effectiveOrdersShown.append({state ? state->selectedOrderNo : QString(), how});
+        if (onEffectiveOrder)
+            onEffectiveOrder(parent, how);
+    }
+    void runCommand(const QString &command) override
+    {
+        commandsRun << command;
+        if (onCommand)
+            onCommand(command);
+    }
 };
 
 // Everything a window needs in a test: a program folder, a fresh database, scripted dialogs.
@@ -57,7 +78,11 @@ struct UiContext {
     int programEnded = 0;
     AppContext context{state, database.db(), prompter, desktop, clock, [this] { ++programEnded; }, &plumbing};
 
-    UiContext() { state.appFolder = QDir(database.folder()).absolutePath() + u'/'; }
+    UiContext()
+    {
+        state.appFolder = QDir(database.folder()).absolutePath() + u'/';
+        plumbing.state = &state;
+    }
     // The same context with another prompter (one that records more than the scripted one).
     AppContext contextWith(Prompter &otherPrompter)
     {

@@ -432,6 +432,17 @@ void TMainForm::openCatalogue(const CatalogueRequest &request)
     catalogue->exec();
 }
 
+void TMainForm::showEffectiveOrder(QWidget *, Showing)
+{
+    // The processing window is shown here once it exists.
+}
+
+void TMainForm::runCommand(const QString &command)
+{
+    if (QAction *action = m_commands.value(command))
+        action->trigger();
+}
+
 bool TMainForm::orderEntryShowing() const { return m_orderEntryWindow && m_orderEntryWindow->isVisible(); }
 
 void TMainForm::closeEvent(QCloseEvent *event)

@@ -48,6 +48,8 @@ public:
     bool ensureConnection(AppContext &context, QWidget *parent) override;
     void showSettings(QWidget *parent) override;
     void openCatalogue(const CatalogueRequest &request) override;
+    void showEffectiveOrder(QWidget *parent, Showing how) override;
+    void runCommand(const QString &command) override;
 
     // While this window (the order entry window) shows, the main window can be neither
     // minimised, maximised, restored nor closed.
