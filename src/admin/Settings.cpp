@@ -13,10 +13,7 @@ namespace Settings {
 
 namespace {
 
-bool hasLineBreak(const QString &text)
-{
-    return text.contains(u'\n') || text.contains(u'\r');
-}
+bool hasLineBreak(const QString &text) { return text.contains(u'\n') || text.contains(u'\r'); }
 
 Error notWritable(const QString &filePath)
 {
@@ -55,12 +52,12 @@ Status writeMsgSetSwitches(const QString &appFolder, const MsgSetSwitches &switc
     TIniFile32 ini(appFolder + AppConfig::MsgSetIni);
     const auto flag = [](bool on) { return on ? u"1"_s : u"0"_s; };
     const bool written = ini.WriteString(u"msg"_s, u"neworder"_s, flag(switches.newOrder))
-        && ini.WriteString(u"msg"_s, u"todayorder"_s, flag(switches.todayOrder))
-        && ini.WriteString(u"msg"_s, u"updateorder"_s, flag(switches.updateOrder))
-        && ini.WriteString(u"msg"_s, u"goodsmore"_s, flag(switches.goodsMore))
-        && ini.WriteString(u"msg"_s, u"goodsless"_s, flag(switches.goodsLess))
-        && ini.WriteString(u"msg"_s, u"overdueorder"_s, flag(switches.overdueOrder))
-        && ini.WriteString(u"msg"_s, u"acceptmessage"_s, flag(switches.acceptMessage));
+                         && ini.WriteString(u"msg"_s, u"todayorder"_s, flag(switches.todayOrder))
+                         && ini.WriteString(u"msg"_s, u"updateorder"_s, flag(switches.updateOrder))
+                         && ini.WriteString(u"msg"_s, u"goodsmore"_s, flag(switches.goodsMore))
+                         && ini.WriteString(u"msg"_s, u"goodsless"_s, flag(switches.goodsLess))
+                         && ini.WriteString(u"msg"_s, u"overdueorder"_s, flag(switches.overdueOrder))
+                         && ini.WriteString(u"msg"_s, u"acceptmessage"_s, flag(switches.acceptMessage));
     if (!written)
         return notWritable(ini.fileName());
     return {};
@@ -69,7 +66,8 @@ Status writeMsgSetSwitches(const QString &appFolder, const MsgSetSwitches &switc
 MsgSetSwitches readMsgSetSwitches(const QString &appFolder)
 {
     const TIniFile32 ini(appFolder + AppConfig::MsgSetIni);
-    const auto on = [&](const QString &key) { return ini.ReadString(u"msg"_s, key, QString()) == u"1"_s; };
+    // Only an explicit "0" switches a reminder off: a missing file, key or value leaves it on.
+    const auto on = [&](const QString &key) { return ini.ReadString(u"msg"_s, key, QString()) != u"0"_s; };
     MsgSetSwitches switches;
     switches.newOrder = on(u"neworder"_s);
     switches.todayOrder = on(u"todayorder"_s);

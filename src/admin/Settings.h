@@ -5,6 +5,7 @@
 #include <QString>
 
 // The reminder switches kept in msgset.ini [msg]; a ticked switch is stored as "1", any other as "0".
+// Read back, every value but "0" (a missing key included) is on.
 struct MsgSetSwitches {
     bool newOrder = false;      // neworder
     bool todayOrder = false;    // todayorder
@@ -47,7 +48,8 @@ bool folderExists(const QString &text);
 // An existing SQLite file (relative paths count from the program folder) or a server URL that parses.
 bool isUsableDatabase(const QString &text, const QString &appFolder);
 
-// msgset.ini [msg]: the seven switches, as the reminders read them and the settings window writes them.
+// msgset.ini [msg]: the seven switches, as the reminders read them (on unless "0") and the settings
+// window writes them.
 MsgSetSwitches readMsgSetSwitches(const QString &appFolder);
 Status writeMsgSetSwitches(const QString &appFolder, const MsgSetSwitches &switches);
 

@@ -1,13 +1,14 @@
 #include "TMainForm.h"
 
+#include "ReminderRunner.h"
 #include "TFrmAbout.h"
 #include "TFrmConDB.h"
 #include "TFrmLogon.h"
 #include "admin/ui/TFrmMsgset.h"
 #include "app/AppConfig.h"
 #include "app/Clock.h"
-#include "app/RunState.h"
 #include "app/Rights.h"
+#include "app/RunState.h"
 #include "catalogue/ui/CatalogueOrdering.h"
 #include "catalogue/ui/TFrmShow.h"
 #include "data/DatabaseLocation.h"
@@ -47,7 +48,9 @@ const QString OrderEntryCommand = u"btntxdd"_s;
 constexpr QSize LargeButton(129, 65);
 } // namespace
 
-TMainForm::TMainForm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_context(context)
+TMainForm::TMainForm(AppContext &context, QWidget *parent)
+    : QMainWindow(parent)
+    , m_context(context)
 {
     setObjectName(u"TMainForm"_s);
     setWindowTitle(Caption);
@@ -59,6 +62,7 @@ TMainForm::TMainForm(AppContext &context, QWidget *parent) : QMainWindow(parent)
     setCentralWidget(m_background);
 
     m_previousPlumbing = std::exchange(m_context.plumbing, this);
+    m_reminderRunner = new ReminderRunner(m_context, this, [this](const QString &command) { openWindow(command); });
     registerWindows();
     buildMenu();
     buildButtons(m_background);
@@ -293,7 +297,6 @@ bool TMainForm::runStartup()
     if (!state.logonOk)
         return false; // the logon window has ended the program
 
-
     const RoleRules::RoleInfo role = RoleRules::roleInfo(state.userRole, state.userName);
     state.isAdmin = role.isAdmin;
     state.isOperator = role.isOperator;
@@ -301,8 +304,10 @@ bool TMainForm::runStartup()
     m_panelUser->setText(role.statusText);
     setWindowTitle(LoggedOnCaption);
     m_tray->setToolTip(LoggedOnCaption);
-    if (state.userRole != u"0"_s)
+    if (state.userRole != u"0"_s) {
         m_reminders = Settings::readMsgSetSwitches(state.appFolder);
+        m_reminderRunner->start(state.userRole, m_reminders);
+    }
 
     setTrayCommandsEnabled(true);
     state.startupDone = true;

@@ -15,6 +15,7 @@ class QMenu;
 class QPushButton;
 class QSystemTrayIcon;
 class QTimer;
+class ReminderRunner;
 
 // The program's home: background picture, three large buttons, the menu enabled by the user's
 // rights, the status bar with user, clock and the database in use, and the tray icon. Its first
@@ -57,6 +58,8 @@ public:
 
     QAction *command(const QString &objectName) const { return m_commands.value(objectName); }
     const MsgSetSwitches &reminderSwitches() const { return m_reminders; }
+    // The reminder timers started after logon and the notices they show.
+    ReminderRunner &reminders() { return *m_reminderRunner; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -105,6 +108,7 @@ private:
     QAction *m_N3 = nullptr;
     QPointer<QWidget> m_orderEntryWindow;
     MsgSetSwitches m_reminders;
+    ReminderRunner *m_reminderRunner = nullptr;
     bool m_startupQueued = false;
     bool m_revertingState = false;
     Qt::WindowStates m_stateToRestore = Qt::WindowMaximized;
