@@ -7,8 +7,8 @@
 #include "admin/ui/TFrmMsgset.h"
 #include "app/AppConfig.h"
 #include "app/Clock.h"
-#include "app/Rights.h"
 #include "app/RunState.h"
+#include "app/Rights.h"
 #include "catalogue/ui/CatalogueOrdering.h"
 #include "catalogue/ui/TFrmShow.h"
 #include "data/DatabaseLocation.h"
@@ -48,9 +48,7 @@ const QString OrderEntryCommand = u"btntxdd"_s;
 constexpr QSize LargeButton(129, 65);
 } // namespace
 
-TMainForm::TMainForm(AppContext &context, QWidget *parent)
-    : QMainWindow(parent)
-    , m_context(context)
+TMainForm::TMainForm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_context(context)
 {
     setObjectName(u"TMainForm"_s);
     setWindowTitle(Caption);
@@ -296,6 +294,7 @@ bool TMainForm::runStartup()
     logon.exec();
     if (!state.logonOk)
         return false; // the logon window has ended the program
+
 
     const RoleRules::RoleInfo role = RoleRules::roleInfo(state.userRole, state.userName);
     state.isAdmin = role.isAdmin;

@@ -1,4 +1,5 @@
 #include "ModalDriver.h"
+#include "RowBuilders.h"
 #include "UiContext.h"
 
 #include "admin/ui/TFrmMsgset.h"
@@ -6,6 +7,8 @@
 #include "app/TIniFile32.h"
 #include "app/ui/TFrmLogon.h"
 #include "app/Rights.h"
+#include "app/ui/ReminderRunner.h"
+#include "app/ui/TFrmTip.h"
 #include "app/ui/TMainForm.h"
 #include "data/RowEditor.h"
 
@@ -290,6 +293,60 @@ private Q_SLOTS:
         m_ui->clock.set(now);
         m_form->Timer1Timer();
         QCOMPARE(label("StatusPanel2"), text);
+    }
+
+    // After logon each reminder switch that is on gets a timer that runs its check once, five
+    // seconds later; a finding shows a notice over the main window.
+    void remindersRunOnceAfterLogon()
+    {
+        makeMediaFolder();
+        writeIni(u"msgset.ini"_s, u"msg"_s, u"updateorder"_s, u"0"_s);
+        addOrder(m_ui->database.db(), {.orderNo = 1, .shop = u"01"_s, .state = u"生效"_s,
+                                       .wedding = m_ui->clock.today().addDays(3)});
+        QVERIFY(execute(m_ui->database.db(), u"update dingdanbiao set 状态='未查看'"_s));
+        logOnAs(u"王芳"_s, u"secret"_s);
+        m_form->FormShow();
+
+        ReminderRunner &reminders = m_form->reminders();
+        QStringList names;
+        for (QTimer *timer : reminders.timers()) {
+            names << timer->objectName();
+            QVERIFY(timer->isActive());
+            QVERIFY(timer->isSingleShot());
+            QCOMPARE(timer->interval(), 5000);
+        }
+        QCOMPARE(names, (QStringList{u"tmrneworder"_s, u"tmrtodayorder"_s, u"tmrgoodsmore"_s, u"tmrgoodsless"_s,
+                                     u"tmroverdueorder"_s}));
+        QVERIFY(reminders.notices().isEmpty());
+
+        for (QTimer *timer : reminders.timers()) {
+            QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+            QVERIFY(!timer->isActive()); // it does not fire again
+        }
+        const QList<TFrmTip *> notices = reminders.notices();
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first()->kind(), NoticeKind::NewOrders);
+        QCOMPARE(notices.first()->parentWidget(), m_form.get());
+
+        // A second showing of the main window starts nothing more.
+        m_form->FormShow();
+        QCOMPARE(reminders.timers().size(), 5);
+    }
+
+    void ordinaryUserGetsNoReminders()
+    {
+        makeMediaFolder();
+        QVERIFY(RowEditor::append(m_ui->database.db(), u"userbiao"_s)
+                    .set(u"门店编号"_s, u"01"_s)
+                    .set(u"用户名"_s, u"李明"_s)
+                    .set(u"密码"_s, PasswordHash::hash(u"secret"_s))
+                    .set(u"权限"_s, u"0"_s)
+                    .post());
+        writeIni(u"msgset.ini"_s, u"msg"_s, u"neworder"_s, u"1"_s);
+        logOnAs(u"李明"_s, u"secret"_s);
+        m_form->FormShow();
+        QVERIFY(state().startupDone);
+        QVERIFY(m_form->reminders().timers().isEmpty());
     }
 };
 
