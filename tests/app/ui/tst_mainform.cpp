@@ -301,8 +301,8 @@ private Q_SLOTS:
     {
         makeMediaFolder();
         writeIni(u"msgset.ini"_s, u"msg"_s, u"updateorder"_s, u"0"_s);
-        addOrder(m_ui->database.db(), {.orderNo = 1, .shop = u"01"_s, .state = u"生效"_s,
-                                       .wedding = m_ui->clock.today().addDays(3)});
+        addOrder(m_ui->database.db(),
+                 {.orderNo = 1, .shop = u"01"_s, .state = u"生效"_s, .wedding = m_ui->clock.today().addDays(3)});
         QVERIFY(execute(m_ui->database.db(), u"update dingdanbiao set 状态='未查看'"_s));
         logOnAs(u"王芳"_s, u"secret"_s);
         m_form->FormShow();
