@@ -36,7 +36,7 @@ bool EffectiveOrderService::loadLines(qint64 orderNo)
         linesDataset(), OrderLines::selectSql(OrderLines::Columns::Catalogue, OrderLines::Order::ByLineNo), orderNo);
 }
 
-Status EffectiveOrderService::requireOrder(qint64 orderNo)
+Status EffectiveOrderService::checkOrderExists(qint64 orderNo)
 {
     Query order(m_db, u"select count(*) as n from dingdanbiao where 定单号=:orderNo"_s);
     order.bind(u"orderNo"_s, orderNo);

@@ -105,6 +105,10 @@ public:
     Status changeLocation(qint64 orderNo, const QString &location);
     Status changeRemarks(qint64 orderNo, const QString &remarks);
 
+    // Refuses, with OrderGone, an order whose row is gone (checked before the catalogue adds
+    // services to it).
+    Status checkOrderExists(qint64 orderNo);
+
     // 图片位置 of the service's line: the picture's path inside the media folder; empty when
     // the line has none or is gone.
     Result<QString> pictureLocation(qint64 orderNo, const OrderLineKey &line);
@@ -121,8 +125,6 @@ public:
     static const QString RemarksChanged;
 
 private:
-    // Inside a transaction: refuses an order whose row is gone.
-    Status requireOrder(qint64 orderNo);
     // The sums of the order's lines, staff and payments, with the signed amount and deposit given.
     Result<Amounts> readAmounts(qint64 orderNo, Money signedAmount, Money deposit);
     Result<Money> storedDeposit(qint64 orderNo);
