@@ -2,6 +2,7 @@
 
 #include "app/AppConfig.h"
 #include "app/Clock.h"
+#include "app/Rights.h"
 #include "app/RunState.h"
 #include "data/Query.h"
 #include "data/SharedDataset.h"
@@ -306,6 +307,10 @@ void TFrmDingDanMingxi::FormShow()
     m_edtDDBH->setText(m_context.state.selectedOrderNo);
     m_Button4->setEnabled(true);
     m_Button6->setEnabled(true);
+    // The user logged on now may be another one than at the last showing.
+    const bool mayChange = RoleRules::canChangeOrderServices(m_context.state.userRole);
+    for (QPushButton *button : {m_btnsc, m_btn1, m_btn3})
+        button->setEnabled(mayChange);
     // Loading waits until the window is on screen.
     m_loadTimer->start();
 }

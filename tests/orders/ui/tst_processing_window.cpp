@@ -253,6 +253,18 @@ private Q_SLOTS:
                                     u"edtmc"_s, u"edtydddh"_s})
             QVERIFY2(!edit(name)->isVisible(), qPrintable(name));
 
+        // An administrator of role 3 may neither delete nor add services nor change the amounts.
+        window().hide();
+        m_f->ui.state.userRole = u"3"_s;
+        show(u"7"_s);
+        for (const QString &name : {u"btnsc"_s, u"btn1"_s, u"btn3"_s})
+            QVERIFY2(!button(name)->isEnabled(), qPrintable(name));
+        QVERIFY(button(u"Button2"_s)->isEnabled());
+        window().hide();
+        m_f->ui.state.userRole = u"1"_s;
+        show(u"7"_s);
+        QVERIFY(button(u"btnsc"_s)->isEnabled());
+
         // The signed amount takes digits only.
         QLineEdit *signedAmount = edit(u"edtQDJE"_s);
         signedAmount->clear();
