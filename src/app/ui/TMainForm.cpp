@@ -14,6 +14,7 @@
 #include "data/DatabaseLocation.h"
 #include "data/Log.h"
 #include "data/TDataModule1.h"
+#include "orders/ui/TFrmDingDanMingxi.h"
 #include "orders/ui/TFrmOrder.h"
 #include "orders/ui/TFrmYudingOrder.h"
 #include "widgets/AppContext.h"
@@ -45,6 +46,7 @@ const QString ReservationCommand = u"menuyddgl"_s;
 const QString CatalogueCommand = u"menu1"_s;
 const QString SettingsCommand = u"menuxtcs"_s;
 const QString OrderEntryCommand = u"btntxdd"_s;
+const QString EffectiveOrderWindow = u"TFrmDingDanMingxi"_s;
 constexpr QSize LargeButton(129, 65);
 } // namespace
 
@@ -91,6 +93,7 @@ void TMainForm::registerWindows()
         return window;
     });
     m_windows.add(CatalogueCommand, [this] { return makeCatalogue(); });
+    m_windows.add(EffectiveOrderWindow, [this] { return new TFrmDingDanMingxi(m_context, this); });
 }
 
 void TMainForm::openWindow(const QString &command)
@@ -417,6 +420,12 @@ QWidget *TMainForm::makeCatalogue()
                 context.ceremonyTime = ceremonyTime;
                 m_windows.window<TFrmOrder>(OrderEntryCommand)->goOnFromCatalogue(context, result);
             });
+    // "提交预定的服务" of services added to an effective order: the processing window, which
+    // opened the catalogue, signs the order for its new total once the catalogue returns.
+    connect(ordering, &CatalogueOrdering::effectiveOrderFinished, this, [this](qint64 orderNo) {
+        if (m_windows.made(EffectiveOrderWindow))
+            m_windows.window<TFrmDingDanMingxi>(EffectiveOrderWindow)->catalogueFinished(orderNo);
+    });
     m_windows.window<TFrmOrder>(OrderEntryCommand)->setCatalogueNodes([catalogue] {
         return catalogue->nodeTextsInTreeOrder();
     });
@@ -436,9 +445,21 @@ void TMainForm::openCatalogue(const CatalogueRequest &request)
     catalogue->exec();
 }
 
-void TMainForm::showEffectiveOrder(QWidget *, Showing)
+void TMainForm::showEffectiveOrder(QWidget *, Showing how)
 {
-    // The processing window is shown here once it exists.
+    auto *window = m_windows.window<TFrmDingDanMingxi>(EffectiveOrderWindow);
+    if (how == Showing::Modal) {
+        // A window already shown modeless is shown again modally; the showing loads the order.
+        window->hide();
+        window->exec();
+        return;
+    }
+    if (window->isVisible())
+        window->FormShow(); // shown already: it takes the newly selected order all the same
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void TMainForm::runCommand(const QString &command)
