@@ -40,7 +40,8 @@ public:
     // Shows a registered command's window: a dialog modally, any other window without blocking.
     void openWindow(const QString &command);
     // The windows made once for the run, by command name: menuyddgl (预定单管理), menu1 (the
-    // catalogue), menuxtcs (the settings window) and btntxdd (the order entry window).
+    // catalogue), menuxtcs (the settings window), btntxdd (the order entry window), menusxdgl
+    // (生效单管理), menulsdd (失效定单) and TFrmDingDanTiaoMu (the contract list).
     WindowRegistry &windows() { return m_windows; }
     void Timer1Timer();
 
