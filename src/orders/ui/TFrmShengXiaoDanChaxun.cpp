@@ -150,13 +150,12 @@ void TFrmShengXiaoDanChaxun::FormShow()
     m_context.state.selectedOrderNo = u"0"_s;
     m_btndeleteorder->setEnabled(RoleRules::canDeleteOrders(m_context.state.userRole));
 
+    btnselectClick(); // checks the connection first
     m_cbbfdbh->clear();
     ReservationService shops(m_context.db, m_context.state.shopId, m_context.state.isAdmin, m_context.clock);
     if (const Result<QStringList> numbers = shops.shops())
         m_cbbfdbh->addItems(*numbers);
     m_cbbfdbh->setCurrentText(m_context.state.shopId);
-
-    btnselectClick();
     m_btn2->setEnabled(true);
     m_dbgrd1->setFocus();
 }
