@@ -13,8 +13,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The couple's phones follow their names, so staff can call them from the list.
 const QString OrderColumns =
-    u"select 婚礼日期,典礼时间,新郎,新娘,门店编号,定单号,定单状态,状态,定单日期 from dingdanbiao "_s;
+    u"select 婚礼日期,典礼时间,新郎,新娘,新郎电话,新娘电话,门店编号,定单号,定单状态,状态,定单日期 "
+    u"from dingdanbiao "_s;
 const QString Ordering = u" order by 婚礼日期, 定单号"_s;
 
 // Everything an order owns apart from its payments and its contract row, its own row first.
@@ -79,20 +81,25 @@ Status EffectiveOrderList::deleteOrder(qint64 orderNo)
 {
     if (orderNo <= 0)
         return {};
-    {
-        Transaction transaction(m_db, Transaction::Mode::Write);
-        if (!transaction.isActive())
-            return databaseFailure(transaction.errorText());
-        for (const QString &table : OrderTables) {
-            Query remove(m_db, u"delete from "_s + table + u" where 定单号=:orderNo"_s);
-            remove.bind(u"orderNo"_s, orderNo);
-            if (!remove.exec())
-                return databaseFailure(remove.errorText());
-        }
-        if (!transaction.commit())
-            return databaseFailure(transaction.errorText());
-    }
+    if (const Status deleted = deleteOrderRows(m_db, orderNo); !deleted)
+        return deleted;
     return search({});
+}
+
+Status EffectiveOrderList::deleteOrderRows(TDataModule1 &db, qint64 orderNo)
+{
+    Transaction transaction(db, Transaction::Mode::Write);
+    if (!transaction.isActive())
+        return databaseFailure(transaction.errorText());
+    for (const QString &table : OrderTables) {
+        Query remove(db, u"delete from "_s + table + u" where 定单号=:orderNo"_s);
+        remove.bind(u"orderNo"_s, orderNo);
+        if (!remove.exec())
+            return databaseFailure(remove.errorText());
+    }
+    if (!transaction.commit())
+        return databaseFailure(transaction.errorText());
+    return {};
 }
 
 Status EffectiveOrderList::sweepExpired(TDataModule1 &db, const QDate &today, const std::optional<QString> &shopId)

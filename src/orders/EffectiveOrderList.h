@@ -58,6 +58,10 @@ public:
     // shop without one. A failed sweep changes nothing and lists nothing.
     Status searchLost(const std::optional<QString> &shopId);
 
+    // The deletion alone, in its own transaction (or a savepoint of the caller's): the order row,
+    // its lines, flowers, goods, expenses, staff and host bookings; payments and contract row stay.
+    static Status deleteOrderRows(TDataModule1 &db, qint64 orderNo);
+
     // The sweep alone, for every shop or only `shopId`, inside its own transaction.
     static Status sweepExpired(TDataModule1 &db, const QDate &today, const std::optional<QString> &shopId = {});
 

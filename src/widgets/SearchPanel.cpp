@@ -86,6 +86,18 @@ SearchPanel::DateRange SearchPanel::addDateRange(const QString &fromName, const 
     return range;
 }
 
+QComboBox *SearchPanel::addChoice(QRadioButton *criterion, const QString &name, const QStringList &items, int row,
+                                  int column)
+{
+    auto *choice = new QComboBox(this);
+    choice->setObjectName(name);
+    choice->addItems(items);
+    connect(choice, &QComboBox::activated, criterion, [criterion] { criterion->setChecked(true); });
+    searchOnEnter(choice);
+    m_grid->addWidget(choice, row, column);
+    return choice;
+}
+
 QComboBox *SearchPanel::addShop(const QString &name, int row, int column)
 {
     auto *shops = new QComboBox(this);

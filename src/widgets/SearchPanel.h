@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGroupBox>
+#include <QStringList>
 
 class QButtonGroup;
 class QComboBox;
@@ -32,6 +33,8 @@ public:
         QDateEdit *to;
     };
     DateRange addDateRange(const QString &fromName, const QString &toName, int row, int column, int columnSpan = 1);
+    // A drop-down list of `items` for `criterion`, the first chosen: picking an item chooses the criterion.
+    QComboBox *addChoice(QRadioButton *criterion, const QString &name, const QStringList &items, int row, int column);
     // A shop chooser (门店编号); the window fills it.
     QComboBox *addShop(const QString &name, int row, int column);
     // The search button; a stretch keeps it at the right-hand end.

@@ -159,6 +159,15 @@ OrderLineKey lineKeyAt(const QAbstractItemModel *lines, int row)
     return OrderLineKey{text(u"服务分类"_s), text(u"详细分类"_s), text(u"名称"_s), text(u"编号"_s).trimmed().toInt()};
 }
 
+QString orderNoAt(const QAbstractItemModel *orders, int row)
+{
+    const auto *dataset = qobject_cast<const SharedDataset *>(orders);
+    if (!dataset || row < 0 || row >= dataset->rowCount())
+        return u"0"_s;
+    const QVariant number = dataset->value(row, u"定单号"_s);
+    return number.isNull() ? u"0"_s : Query::textOf(number);
+}
+
 void exportOnClick(QPushButton *button, AppContext &context, QAbstractItemView *grid, const QString &title,
                    std::function<QString()> proposedFileName)
 {

@@ -50,6 +50,10 @@ void clickOnKeyboardSelection(QTableView *grid, std::function<void(const QModelI
 // dingdanshujubiao; an empty key when the model is none or the row does not exist.
 OrderLineKey lineKeyAt(const QAbstractItemModel *lines, int row);
 
+// The order number (定单号) of a row of a grid over a shared dataset of orders, as text; "0"
+// when the model is none, the row does not exist or its number is null (no order selected).
+QString orderNoAt(const QAbstractItemModel *orders, int row);
+
 // The button saves the grid as a workbook with the shared export; the title and the proposed
 // file name are read when the button is pressed.
 void exportOnClick(QPushButton *button, AppContext &context, QAbstractItemView *grid, const QString &title,

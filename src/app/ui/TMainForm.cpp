@@ -7,15 +7,18 @@
 #include "admin/ui/TFrmMsgset.h"
 #include "app/AppConfig.h"
 #include "app/Clock.h"
-#include "app/RunState.h"
 #include "app/Rights.h"
+#include "app/RunState.h"
 #include "catalogue/ui/CatalogueOrdering.h"
 #include "catalogue/ui/TFrmShow.h"
+#include "contracts/ui/TFrmDingDanTiaoMu.h"
 #include "data/DatabaseLocation.h"
 #include "data/Log.h"
 #include "data/TDataModule1.h"
 #include "orders/ui/TFrmDingDanMingxi.h"
+#include "orders/ui/TFrmLiushidingdan.h"
 #include "orders/ui/TFrmOrder.h"
+#include "orders/ui/TFrmShengXiaoDanChaxun.h"
 #include "orders/ui/TFrmYudingOrder.h"
 #include "widgets/AppContext.h"
 #include "widgets/Prompter.h"
@@ -47,10 +50,16 @@ const QString CatalogueCommand = u"menu1"_s;
 const QString SettingsCommand = u"menuxtcs"_s;
 const QString OrderEntryCommand = u"btntxdd"_s;
 const QString EffectiveOrderWindow = u"TFrmDingDanMingxi"_s;
+const QString EffectiveOrdersCommand = u"menusxdgl"_s;
+const QString LostOrdersCommand = u"menulsdd"_s;
+// No menu item opens the contract list; the reminders do, by its class name.
+const QString ContractListCommand = u"TFrmDingDanTiaoMu"_s;
 constexpr QSize LargeButton(129, 65);
 } // namespace
 
-TMainForm::TMainForm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_context(context)
+TMainForm::TMainForm(AppContext &context, QWidget *parent)
+    : QMainWindow(parent)
+    , m_context(context)
 {
     setObjectName(u"TMainForm"_s);
     setWindowTitle(Caption);
@@ -94,6 +103,9 @@ void TMainForm::registerWindows()
     });
     m_windows.add(CatalogueCommand, [this] { return makeCatalogue(); });
     m_windows.add(EffectiveOrderWindow, [this] { return new TFrmDingDanMingxi(m_context, this); });
+    m_windows.add(EffectiveOrdersCommand, [this] { return new TFrmShengXiaoDanChaxun(m_context, this); });
+    m_windows.add(LostOrdersCommand, [this] { return new TFrmLiushidingdan(m_context, this); });
+    m_windows.add(ContractListCommand, [this] { return new TFrmDingDanTiaoMu(m_context, this); });
 }
 
 void TMainForm::openWindow(const QString &command)
@@ -129,12 +141,14 @@ void TMainForm::buildMenu()
     orders->setObjectName(u"menu2"_s);
     connect(addCommand(orders, ReservationCommand, u"预定单管理"_s), &QAction::triggered, this,
             [this] { openWindow(ReservationCommand); });
-    addCommand(orders, u"menusxdgl"_s, u"生效单管理"_s);
+    connect(addCommand(orders, EffectiveOrdersCommand, u"生效单管理"_s), &QAction::triggered, this,
+            [this] { openWindow(EffectiveOrdersCommand); });
     addCommand(orders, u"menuyjgl"_s, u"佣金管理"_s);
     addCommand(orders, u"menuszzl"_s, u"收支明细"_s);
     addCommand(orders, u"menusrdj"_s, u"收入登记"_s);
     addCommand(orders, u"menuzcdj"_s, u"支出明细"_s);
-    addCommand(orders, u"menulsdd"_s, u"失效定单"_s);
+    connect(addCommand(orders, LostOrdersCommand, u"失效定单"_s), &QAction::triggered, this,
+            [this] { openWindow(LostOrdersCommand); });
 
     QMenu *stock = bar->addMenu(u"库存管理"_s);
     stock->setObjectName(u"menu3"_s);
@@ -297,7 +311,6 @@ bool TMainForm::runStartup()
     logon.exec();
     if (!state.logonOk)
         return false; // the logon window has ended the program
-
 
     const RoleRules::RoleInfo role = RoleRules::roleInfo(state.userRole, state.userName);
     state.isAdmin = role.isAdmin;

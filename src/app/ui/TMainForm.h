@@ -41,8 +41,9 @@ public:
     // Shows a registered command's window: a dialog modally, any other window without blocking.
     void openWindow(const QString &command);
     // The windows made once for the run, by command name: menuyddgl (预定单管理), menu1 (the
-    // catalogue), menuxtcs (the settings window), btntxdd (the order entry window) and
-    // TFrmDingDanMingxi (the effective-order processing window, shown by showEffectiveOrder).
+    // catalogue), menuxtcs (the settings window), btntxdd (the order entry window), menusxdgl
+    // (生效单管理), menulsdd (失效定单), TFrmDingDanTiaoMu (the contract list) and TFrmDingDanMingxi
+    // (the effective-order processing window, shown by showEffectiveOrder).
     WindowRegistry &windows() { return m_windows; }
     void Timer1Timer();
 

@@ -66,6 +66,8 @@ struct Panel {
     QRadioButton *rbhlsj = panel->addCriterion(u"rbhlsj"_s, u"婚礼日期"_s, 1, 0);
     SearchPanel::DateRange dates = panel->addDateRange(u"dtphlrqf"_s, u"dtphlrqt"_s, 1, 1, 3);
     QComboBox *shop = panel->addShop(u"cbbfdbh"_s, 1, 4);
+    QRadioButton *rbddzt = panel->addCriterion(u"rbddzt"_s, u"定单状态"_s, 0, 6);
+    QComboBox *cbbddzt = panel->addChoice(rbddzt, u"cbbddzt"_s, {u"生效"_s, u"修改"_s, u"过期"_s}, 0, 7);
     QPushButton *btnselect = panel->addSearchButton(u"btnselect"_s, u"查询"_s, 1, 7);
     QSignalSpy searches{panel, &SearchPanel::searchRequested};
 
@@ -107,11 +109,25 @@ private Q_SLOTS:
         QCOMPARE(p.panel->checkedCriterion(), p.rbhlsj);
     }
 
+    void pickingAnItemChoosesTheCriterion()
+    {
+        Panel p;
+        QCOMPARE(p.cbbddzt->currentText(), u"生效"_s);
+        // Set by the window itself: no criterion chosen.
+        p.cbbddzt->setCurrentIndex(2);
+        QCOMPARE(p.panel->checkedCriterion(), p.rbhlsj);
+        p.cbbddzt->setFocus();
+        QTest::keyClick(p.cbbddzt, Qt::Key_Up);
+        QCOMPARE(p.cbbddzt->currentText(), u"修改"_s);
+        QCOMPARE(p.panel->checkedCriterion(), p.rbddzt);
+        QCOMPARE(p.searches.size(), 0);
+    }
+
     void enterSearchesOnce_data()
     {
         QTest::addColumn<QString>("field");
         for (const QString &name :
-             {u"edtddh"_s, u"edtxlxm"_s, u"edtxnxm"_s, u"dtphlrqf"_s, u"dtphlrqt"_s, u"cbbfdbh"_s})
+             {u"edtddh"_s, u"edtxlxm"_s, u"edtxnxm"_s, u"dtphlrqf"_s, u"dtphlrqt"_s, u"cbbfdbh"_s, u"cbbddzt"_s})
             QTest::newRow(qPrintable(name)) << name;
     }
     void enterSearchesOnce()
