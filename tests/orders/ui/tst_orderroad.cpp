@@ -3,23 +3,33 @@
 
 #include "app/AppConfig.h"
 #include "app/TIniFile32.h"
+#include "app/Reminders.h"
+#include "app/ui/ReminderRunner.h"
+#include "app/ui/TFrmTip.h"
 #include "app/ui/TMainForm.h"
+#include "admin/Settings.h"
 #include "catalogue/ui/TFrmShow.h"
+#include "contracts/ui/TFrmDingDanTiaoMu.h"
 #include "data/Query.h"
 #include "orders/ReservationService.h"
+#include "orders/ui/TFrmDingDanMingxi.h"
 #include "orders/ui/TFrmOrder.h"
+#include "orders/ui/TFrmShengXiaoDanChaxun.h"
 #include "orders/ui/TFrmYudingOrder.h"
 
 #include <QAction>
 #include <QDateEdit>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QTreeView>
 
 using namespace Qt::StringLiterals;
@@ -134,8 +144,9 @@ private Q_SLOTS:
         QVERIFY(TIniFile32(m_ui->state.path(AppConfig::MediaSetIni))
                     .WriteString(u"mediafolder"_s, u"path"_s, m_ui->state.path(u"media"_s)));
         m_ui->state.shopId = Shop;
-        m_ui->state.userRole = u"0"_s;
-        m_ui->state.isOrdinary = true;
+        // A data operator: ordinary users get no reminders.
+        m_ui->state.userRole = u"1"_s;
+        m_ui->state.isOperator = true;
         m_ui->clock.set(QDateTime(QDate(2026, 5, 1), QTime(9, 0)));
         m_main = std::make_unique<TMainForm>(m_ui->context);
     }
@@ -147,7 +158,7 @@ private Q_SLOTS:
         ZUVA_VERIFY_SCRIPT(script);
     }
 
-    void oneOrderFromTheCatalogueToItsConfirmation()
+    void oneOrderFromTheCatalogueToItsProcessing()
     {
         // 服务展示: a wedding car, a flower arch and a host, then 填写定单信息.
         onNextModal<TFrmShow>(this, [](TFrmShow *catalogue) {
@@ -233,6 +244,88 @@ private Q_SLOTS:
                  QStringList{u"王刚|生效|1|0|2026-10-01|10:30:00"_s});
         QCOMPARE(column(db(), u"select count(*) from dingdanshujubiao where 定单号=1 and 编号>0"_s),
                  QStringList{u"4"_s});
+
+        // Five seconds after logon the reminders find the new effective order.
+        ReminderRunner &reminders = m_main->reminders();
+        reminders.start(m_ui->state.userRole, Settings::readMsgSetSwitches(m_ui->state.appFolder));
+        auto *newOrders = m_main->findChild<QTimer *>(u"tmrneworder"_s);
+        QVERIFY(newOrders && newOrders->isActive());
+        QVERIFY(QMetaObject::invokeMethod(newOrders, "timeout"));
+        QCOMPARE(reminders.notices().size(), 1);
+        TFrmTip *notice = reminders.notices().first();
+        QCOMPARE(child<QTextEdit>(notice, u"redtmsg"_s)->toPlainText(), Reminders::noticeText(NoticeKind::NewOrders));
+        QCOMPARE(Reminders::noticeText(NoticeKind::NewOrders), u"您有新的生效定单"_s);
+
+        // 查看 opens the contract list; the order opens in the processing window, which marks it
+        // viewed; a service is deleted and the signed amount changed there.
+        onNextModal<TFrmDingDanTiaoMu>(this, [this](TFrmDingDanTiaoMu *contracts) {
+            [this, contracts] {
+                auto *grid = child<QTableView>(contracts, u"DBGrd1"_s);
+                QTRY_COMPARE(grid->model()->rowCount(), 1);
+                QCOMPARE(child<QLabel>(contracts, u"Label2"_s)->text(), u"1"_s);
+                onNextModal<TFrmDingDanMingxi>(contracts, [this](TFrmDingDanMingxi *processing) {
+                    [this, processing] { workOnTheOrder(processing); }();
+                    if (processing->isVisible())
+                        processing->close();
+                });
+                QTest::mouseClick(child<QPushButton>(contracts, u"Button2"_s), Qt::LeftButton);
+            }();
+            if (contracts->isVisible())
+                contracts->reject();
+        });
+        m_ui->prompter.messages.clear();
+        m_ui->prompter.answers.enqueue(true); // 确认要删除所选的已经生效的服务项目么？
+        QTest::mouseClick(child<QPushButton>(notice, u"btn1"_s), Qt::LeftButton);
+        QCOMPARE(m_ui->prompter.messages,
+                 (QStringList{u"确认要删除所选的已经生效的服务项目么？"_s, u"修改的信息提交成功。"_s}));
+        // After the list closes, the acknowledgement marks every effective order viewed; this one
+        // is a modified order now, unviewed since its amount changed.
+        QCOMPARE(column(db(), u"select 定单状态, 状态, 签单金额, 费用总计 from dingdanbiao where 定单号=1"_s),
+                 QStringList{u"修改|未查看|2800|3000"_s});
+        QCOMPARE(column(db(), u"select 状态, 签单金额 from huankuanbiao where 定单号=1"_s),
+                 QStringList{u"未结款|2800"_s});
+        QCOMPARE(column(db(), u"select count(*) from dingdanshujubiao where 定单号=1 and 编号>0"_s),
+                 QStringList{u"2"_s});
+
+        // 生效单管理 finds it by the groom's phone.
+        onNextModal<TFrmShengXiaoDanChaxun>(this, [](TFrmShengXiaoDanChaxun *list) {
+            [list] {
+                QTest::keyClicks(child<QLineEdit>(list, u"edtdh"_s), u"38000"_s);
+                QTest::mouseClick(child<QPushButton>(list, u"btnselect"_s), Qt::LeftButton);
+                auto *grid = child<QTableView>(list, u"dbgrd1"_s);
+                QTRY_COMPARE(grid->model()->rowCount(), 1);
+                QCOMPARE(rowWith(grid, u"定单号"_s, u"1"_s), 0);
+            }();
+            if (list->isVisible())
+                list->reject();
+        });
+        m_main->command(u"menusxdgl"_s)->trigger();
+    }
+
+private:
+    // In the processing window opened for order 1: the order shows and is marked viewed; the
+    // flower arches (two lines of one service) go; the signed amount becomes 2800.
+    void workOnTheOrder(TFrmDingDanMingxi *processing)
+    {
+        QTRY_COMPARE(child<QLineEdit>(processing, u"edtbeizhuorder"_s)->text(), u"1"_s);
+        QCOMPARE(child<QLineEdit>(processing, u"edthtddh"_s)->text(), u"1"_s);
+        QCOMPARE(child<QLineEdit>(processing, u"EdtXL"_s)->text(), u"张三"_s);
+        QCOMPARE(column(db(), u"select 状态 from dingdanbiao where 定单号=1"_s), QStringList{u"已查看"_s});
+        auto *lines = child<QTableView>(processing, u"dbgrd1"_s);
+        QCOMPARE(lines->model()->rowCount(), 4);
+        const int arch = rowWith(lines, u"名称"_s, u"玫瑰花门￥300"_s);
+        QVERIFY(arch >= 0);
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {},
+                          lines->visualRect(lines->model()->index(arch, 0)).center());
+        QTest::mouseClick(child<QPushButton>(processing, u"btnsc"_s), Qt::LeftButton);
+        QTRY_COMPARE(lines->model()->rowCount(), 2);
+        QCOMPARE(child<QLineEdit>(processing, u"edtFYZJ"_s)->text(), u"3000"_s);
+        QCOMPARE(child<QLineEdit>(processing, u"edtQDJE"_s)->text(), u"3000"_s);
+
+        auto *signedAmount = child<QLineEdit>(processing, u"edtQDJE"_s);
+        signedAmount->clear();
+        QTest::keyClicks(signedAmount, u"2800"_s);
+        QTest::mouseClick(child<QPushButton>(processing, u"btn3"_s), Qt::LeftButton);
     }
 };
 
