@@ -29,6 +29,9 @@ public:
     void clearRows();
     bool isActive() const { return m_active; }
     QString errorText() const { return m_error; }
+    // The statement and parameters of the last open().
+    const QString &sql() const { return m_sql; }
+    const Bindings &bindings() const { return m_bindings; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
