@@ -513,7 +513,8 @@ Outcome measure(TDataModule1 &db, const Case &c, int runs, bool plans)
 
 QString sweepSql(bool oneShop)
 {
-    return u"update dingdanbiao set 定单状态=:lost where 婚礼日期<:today and 状态=:unviewed"_s
+    return u"update dingdanbiao set 定单状态=:lost where 婚礼日期<:today and 状态=:unviewed"
+           u" and (定单状态 is null or 定单状态<>:alreadyLost)"_s
            + (oneShop ? u" and 门店编号=:shop"_s : QString());
 }
 
@@ -521,6 +522,7 @@ Statement sweepStatement(const QDate &today, const std::optional<QString> &shop)
 {
     Statement s{sweepSql(shop.has_value()),
                 {{u"lost"_s, OrderState::Lost},
+                 {u"alreadyLost"_s, OrderState::Lost},
                  {u"today"_s, SqlDialect::dateValue(today)},
                  {u"unviewed"_s, ViewedState::Unviewed}}};
     if (shop)
