@@ -52,12 +52,15 @@ bool runScript(TDataModule1 &db, const QString &resource, QString &error)
 const QList<Step> &steps()
 {
     static const QList<Step> list = {
-        {1, "every table of the shop", [](TDataModule1 &db, QString &error) {
+        {1, "every table of the shop",
+         [](TDataModule1 &db, QString &error) {
              const bool pg = db.dialect().backend() == SqlDialect::Backend::PostgreSql;
              return runScript(db, pg ? u":/schema/postgresql.sql"_s : u":/schema/sqlite.sql"_s, error);
          }},
         {2, "the highest line number each order ever gave",
          [](TDataModule1 &db, QString &error) { return runScript(db, u":/schema/linenumbers.sql"_s, error); }},
+        {3, "indexes for the order lists and the lost-order sweep",
+         [](TDataModule1 &db, QString &error) { return runScript(db, u":/schema/listindexes.sql"_s, error); }},
     };
     return list;
 }
@@ -91,8 +94,9 @@ Status migrate(TDataModule1 &db)
         return Error{u"数据库中已有其他数据表，不是本系统的数据库：%1"_s.arg(db.location().displayName()),
                      u"tables present without zuva_schema"_s};
     if (stored > currentVersion())
-        return Error{u"数据库的版本（%1）比本程序（%2）新，请先升级程序再打开这个数据库。"_s.arg(stored).arg(currentVersion()),
-                     u"database newer than program"_s};
+        return Error{
+            u"数据库的版本（%1）比本程序（%2）新，请先升级程序再打开这个数据库。"_s.arg(stored).arg(currentVersion()),
+            u"database newer than program"_s};
 
     for (const Step &step : steps()) {
         if (step.version <= stored)
@@ -103,8 +107,9 @@ Status migrate(TDataModule1 &db)
         if (ok && !hasVersionTable(db))
             ok = execute(db, u"create table zuva_schema (version integer not null, description text)"_s);
         ok = ok && step.apply(db, error);
-        ok = ok && execute(db, u"insert into zuva_schema (version, description) values (:v, :d)"_s,
-                           {{u"v"_s, step.version}, {u"d"_s, QString::fromUtf8(step.description)}});
+        ok = ok
+             && execute(db, u"insert into zuva_schema (version, description) values (:v, :d)"_s,
+                        {{u"v"_s, step.version}, {u"d"_s, QString::fromUtf8(step.description)}});
         if (!ok || !tx.commit()) {
             qCWarning(lcData).noquote() << "schema step" << step.version << "failed:" << error;
             return Error{u"无法建立数据库的数据表（第%1步）：%2"_s.arg(step.version).arg(error), error};
@@ -115,4 +120,3 @@ Status migrate(TDataModule1 &db)
 }
 
 } // namespace Schema
-

@@ -13,7 +13,8 @@ class TDataModule1;
 
 // A read-only grid model owned by the data module under a name ("qryddsjb"). Windows set its
 // statement and parameters and bind their grids to it; refresh() re-runs the statement and every
-// bound grid shows the new rows. The rows are read whole, so rowCount() is exact.
+// bound grid shows the new rows. The rows are read whole, so rowCount() is exact; each row is
+// kept as its bare values, the column names once for all rows.
 class SharedDataset : public QAbstractTableModel {
     Q_OBJECT
 
@@ -29,6 +30,9 @@ public:
     void clearRows();
     bool isActive() const { return m_active; }
     QString errorText() const { return m_error; }
+    // The statement and parameters of the last open().
+    const QString &sql() const { return m_sql; }
+    const Bindings &bindings() const { return m_bindings; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -38,7 +42,7 @@ public:
 
     // The raw value of a column of a row, by column name.
     QVariant value(int row, const QString &column) const;
-    QSqlRecord record(int row) const { return m_rows.value(row); }
+    QSqlRecord record(int row) const;
 
 private:
     TDataModule1 &m_db;
@@ -46,7 +50,7 @@ private:
     QString m_sql;
     Bindings m_bindings;
     QSqlRecord m_columns;
-    QList<QSqlRecord> m_rows;
+    QList<QVariantList> m_rows;
     bool m_active = false;
     QString m_error;
 };

@@ -11,6 +11,12 @@ QString SqlDialect::likeNoCase(const QString &column, const QString &placeholder
     return column + u' ' + op + u' ' + placeholder + uR"( ESCAPE '\')"_s;
 }
 
+QString SqlDialect::fewRowsMeet(const QString &condition) const
+{
+    // PostgreSQL estimates LIKE patterns itself.
+    return m_backend == Backend::Sqlite ? u"likelihood("_s + condition + u", 0.05)"_s : condition;
+}
+
 static QString escapeLike(const QString &typed)
 {
     QString out;
@@ -34,10 +40,7 @@ QString SqlDialect::updateFrom(const QString &target, const QString &assignments
     return u"update "_s + target + u" set "_s + assignments + u" from "_s + source + u" where "_s + condition;
 }
 
-QString SqlDialect::beginWrite() const
-{
-    return m_backend == Backend::Sqlite ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s;
-}
+QString SqlDialect::beginWrite() const { return m_backend == Backend::Sqlite ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s; }
 
 QString SqlDialect::checkLock() const
 {

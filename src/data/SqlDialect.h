@@ -12,12 +12,19 @@ class SqlDialect {
 public:
     enum class Backend { Sqlite, PostgreSql };
 
-    explicit SqlDialect(Backend backend = Backend::Sqlite) : m_backend(backend) {}
+    explicit SqlDialect(Backend backend = Backend::Sqlite)
+        : m_backend(backend)
+    {
+    }
     Backend backend() const { return m_backend; }
 
     // "column LIKE :p" that ignores letter case on both backends (PostgreSQL's LIKE does not);
     // the pattern's %, _ and \ must come escaped (see containsPattern) unless they are meant.
     QString likeNoCase(const QString &column, const QString &placeholder) const;
+    // `condition` marked as one that few rows meet (a typed name or phone part), with the same
+    // result. SQLite's planner otherwise walks a whole ordering index row by row to spare the
+    // sort, where one pass over the table and sorting the few matches is many times quicker.
+    QString fewRowsMeet(const QString &condition) const;
     // A LIKE pattern matching `typed` anywhere / at the start, with its own % and _ literal.
     static QString containsPattern(const QString &typed);
     static QString startsWithPattern(const QString &typed);

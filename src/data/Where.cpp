@@ -32,7 +32,7 @@ Where &Where::dateRange(const QString &column, const QDate &from, const QDate &t
 
 Where &Where::containsNoCase(const QString &column, const QString &typed)
 {
-    m_conditions << m_dialect.likeNoCase(column, bind(SqlDialect::containsPattern(typed)));
+    m_conditions << m_dialect.fewRowsMeet(m_dialect.likeNoCase(column, bind(SqlDialect::containsPattern(typed))));
     return *this;
 }
 
@@ -41,7 +41,7 @@ Where &Where::anyContainsNoCase(const QStringList &columns, const QString &typed
     QStringList alternatives;
     for (const QString &column : columns)
         alternatives << m_dialect.likeNoCase(column, bind(SqlDialect::containsPattern(typed)));
-    m_conditions << u'(' + alternatives.join(u" or "_s) + u')';
+    m_conditions << m_dialect.fewRowsMeet(u'(' + alternatives.join(u" or "_s) + u')');
     return *this;
 }
 

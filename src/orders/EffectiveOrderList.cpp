@@ -107,9 +107,13 @@ Status EffectiveOrderList::sweepExpired(TDataModule1 &db, const QDate &today, co
     Transaction transaction(db, Transaction::Mode::Write);
     if (!transaction.isActive())
         return databaseFailure(transaction.errorText());
-    Query sweep(db, u"update dingdanbiao set 定单状态=:lost where 婚礼日期<:today and 状态=:unviewed"_s
+    // Orders already lost are left alone: rewriting them changes nothing and, with years of
+    // history, costs far more than the few that are new.
+    Query sweep(db, u"update dingdanbiao set 定单状态=:lost where 婚礼日期<:today and 状态=:unviewed"
+                    u" and (定单状态 is null or 定单状态<>:alreadyLost)"_s
                         + (shopId ? u" and 门店编号=:shop"_s : QString()));
     sweep.bind(u"lost"_s, OrderState::Lost)
+        .bind(u"alreadyLost"_s, OrderState::Lost)
         .bind(u"today"_s, SqlDialect::dateValue(today))
         .bind(u"unviewed"_s, ViewedState::Unviewed);
     if (shopId)
