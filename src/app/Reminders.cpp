@@ -8,11 +8,36 @@
 #include "data/SqlDialect.h"
 #include "data/Transaction.h"
 
-#include <utility>
-
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Every notice in the order the checks run: the switch that turns it on (and that switch's key
+// in msgset.ini) and its one line of text.
+struct Notice {
+    NoticeKind kind;
+    bool MsgSetSwitches::*switchedOn;
+    const char16_t *key;
+    const char16_t *text;
+};
+constexpr Notice Notices[] = {
+    {NoticeKind::NewOrders, &MsgSetSwitches::newOrder, u"neworder", u"您有新的生效定单"},
+    {NoticeKind::ModifiedOrders, &MsgSetSwitches::updateOrder, u"updateorder", u"您有修改的生效定单"},
+    {NoticeKind::TodaysWeddings, &MsgSetSwitches::todayOrder, u"todayorder", u"今天有举行婚礼的客户"},
+    {NoticeKind::Shortage, &MsgSetSwitches::goodsMore, u"goodsmore", u"库存有物品缺货"},
+    {NoticeKind::OverStock, &MsgSetSwitches::goodsLess, u"goodsless", u"库存内有超储物品"},
+    {NoticeKind::OverdueOrders, &MsgSetSwitches::overdueOrder, u"overdueorder", u"您有过期未查看的定单"},
+};
+
+// One field of the kind's row; empty for a kind the table does not have.
+QString field(NoticeKind kind, const char16_t *Notice::*which)
+{
+    for (const Notice &notice : Notices) {
+        if (notice.kind == kind)
+            return QString::fromUtf16(notice.*which);
+    }
+    return {};
+}
 
 struct Statement {
     QString sql;
@@ -88,36 +113,16 @@ QList<NoticeKind> Reminders::checksFor(const QString &userRole, const MsgSetSwit
     if (userRole == u"0"_s)
         return {};
     QList<NoticeKind> checks;
-    const std::pair<bool, NoticeKind> byKey[] = {
-        {switches.newOrder, NoticeKind::NewOrders},        {switches.updateOrder, NoticeKind::ModifiedOrders},
-        {switches.todayOrder, NoticeKind::TodaysWeddings}, {switches.goodsMore, NoticeKind::Shortage},
-        {switches.goodsLess, NoticeKind::OverStock},       {switches.overdueOrder, NoticeKind::OverdueOrders},
-    };
-    for (const auto &[on, kind] : byKey) {
-        if (on)
-            checks << kind;
+    for (const Notice &notice : Notices) {
+        if (switches.*notice.switchedOn)
+            checks << notice.kind;
     }
     return checks;
 }
 
-QString Reminders::noticeText(NoticeKind kind)
-{
-    switch (kind) {
-    case NoticeKind::NewOrders:
-        return u"您有新的生效定单"_s;
-    case NoticeKind::OverStock:
-        return u"库存内有超储物品"_s;
-    case NoticeKind::Shortage:
-        return u"库存有物品缺货"_s;
-    case NoticeKind::TodaysWeddings:
-        return u"今天有举行婚礼的客户"_s;
-    case NoticeKind::ModifiedOrders:
-        return u"您有修改的生效定单"_s;
-    case NoticeKind::OverdueOrders:
-        return u"您有过期未查看的定单"_s;
-    }
-    return {};
-}
+QString Reminders::noticeText(NoticeKind kind) { return field(kind, &Notice::text); }
+
+QString Reminders::switchKey(NoticeKind kind) { return field(kind, &Notice::key); }
 
 Result<bool> Reminders::finds(NoticeKind kind) const
 {

@@ -33,6 +33,8 @@ public:
     // The notice's one line of text ("您有新的生效定单" ...) and its kind as the window keeps it ("1" ...).
     static QString noticeText(NoticeKind kind);
     static QString kindText(NoticeKind kind) { return QString::number(int(kind)); }
+    // The msgset.ini key of the switch that turns the check on ("neworder" ...).
+    static QString switchKey(NoticeKind kind);
 
     // Whether the check finds anything. A failed statement is logged and returned as an error;
     // callers show no notice then.

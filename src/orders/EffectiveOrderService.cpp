@@ -140,16 +140,8 @@ Result<EffectiveOrderService::Order> EffectiveOrderService::open(qint64 orderNo,
         amounts->signedAmount = amounts->runningTotal;
 
     // The deposit, the discount rate and its authoriser are not edited here: they stay as stored.
-    Query update(m_db, u"update dingdanbiao set 费用总计=:total, 签单金额=:signedAmount, 状态=:viewed "
-                       "where 定单号=:orderNo"_s);
-    update.bind(u"total"_s, amounts->runningTotal.sqlValue())
-        .bind(u"signedAmount"_s, amounts->signedAmount.sqlValue())
-        .bind(u"viewed"_s, ViewedState::Viewed)
-        .bind(u"orderNo"_s, orderNo);
-    if (!update.exec())
-        return databaseFailure(update.errorText());
-    if (const Status settled = settlePayments(orderNo, *amounts); !settled)
-        return settled.error();
+    if (const Status stored = storeAmounts(orderNo, *amounts, ViewedState::Viewed); !stored)
+        return stored.error();
     if (!transaction.commit())
         return databaseFailure(transaction.errorText());
 
@@ -183,15 +175,14 @@ Result<EffectiveOrderService::DeleteOutcome> EffectiveOrderService::deleteServic
     // deleted line that cost nothing (or less) leaves it at that total too, rather than at 0.
     amounts->signedAmount = std::max(Money(), amounts->runningTotal);
 
-    Query update(m_db, u"update dingdanbiao set 费用总计=:total, 签单金额=:signedAmount, 定单状态=:modified, "
-                       "状态=:viewed where 定单号=:orderNo"_s);
-    update.bind(u"total"_s, amounts->runningTotal.sqlValue())
-        .bind(u"signedAmount"_s, amounts->signedAmount.sqlValue())
-        .bind(u"modified"_s, OrderState::Modified)
-        .bind(u"viewed"_s, ViewedState::Viewed)
-        .bind(u"orderNo"_s, orderNo);
-    if (!update.exec())
-        return databaseFailure(update.errorText());
+    if (const Status updated =
+            updateOrder(orderNo, u"费用总计=:total, 签单金额=:signedAmount, 定单状态=:modified, 状态=:viewed"_s,
+                        {{u"total"_s, amounts->runningTotal.sqlValue()},
+                         {u"signedAmount"_s, amounts->signedAmount.sqlValue()},
+                         {u"modified"_s, OrderState::Modified},
+                         {u"viewed"_s, ViewedState::Viewed}});
+        !updated)
+        return updated.error();
     if (!transaction.commit())
         return databaseFailure(transaction.errorText());
 
@@ -220,19 +211,22 @@ Result<EffectiveOrderService::Amounts> EffectiveOrderService::changeAmounts(qint
     if (!amounts)
         return amounts.error();
 
-    Query update(m_db, u"update dingdanbiao set 费用总计=:total, 签单金额=:signedAmount, 状态=:unviewed "
-                       "where 定单号=:orderNo"_s);
-    update.bind(u"total"_s, amounts->runningTotal.sqlValue())
-        .bind(u"signedAmount"_s, amounts->signedAmount.sqlValue())
-        .bind(u"unviewed"_s, ViewedState::Unviewed)
-        .bind(u"orderNo"_s, orderNo);
-    if (!update.exec())
-        return databaseFailure(update.errorText());
-    if (const Status settled = settlePayments(orderNo, *amounts); !settled)
-        return settled.error();
+    if (const Status stored = storeAmounts(orderNo, *amounts, ViewedState::Unviewed); !stored)
+        return stored.error();
     if (!transaction.commit())
         return databaseFailure(transaction.errorText());
     return amounts;
+}
+
+Status EffectiveOrderService::storeAmounts(qint64 orderNo, const Amounts &amounts, const QString &viewed)
+{
+    const Status updated = updateOrder(orderNo, u"费用总计=:total, 签单金额=:signedAmount, 状态=:viewed"_s,
+                                       {{u"total"_s, amounts.runningTotal.sqlValue()},
+                                        {u"signedAmount"_s, amounts.signedAmount.sqlValue()},
+                                        {u"viewed"_s, viewed}});
+    if (!updated)
+        return updated;
+    return settlePayments(orderNo, amounts);
 }
 
 Status EffectiveOrderService::updateOrder(qint64 orderNo, const QString &assignments, const Bindings &values)

@@ -132,6 +132,8 @@ private:
     Status settlePayments(qint64 orderNo, const Amounts &amounts);
     // A single-statement change of the order row; refused when the row is gone.
     Status updateOrder(qint64 orderNo, const QString &assignments, const Bindings &values);
+    // The order's total and signed amount, its 状态, and its payments settled to match.
+    Status storeAmounts(qint64 orderNo, const Amounts &amounts, const QString &viewed);
 
     TDataModule1 &m_db;
     OrderLines m_lines;

@@ -114,6 +114,12 @@ QLabel *makeBoldLabel(const QString &caption, QWidget *parent)
     return label;
 }
 
+void setTabChain(std::initializer_list<QWidget *> widgets)
+{
+    for (auto it = widgets.begin(); it + 1 < widgets.end(); ++it)
+        QWidget::setTabOrder(*it, *(it + 1));
+}
+
 void fitColumns(QTableView *grid)
 {
     if (!grid->model())

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 class QAbstractItemModel;
 class QAbstractItemView;
@@ -40,6 +41,9 @@ void fitColumns(QTableView *grid);
 // Fits the columns again whenever the grid's model is reset: the shared datasets are reloaded by
 // several windows and may bring other columns or longer values each time.
 void fitColumnsOnReset(QTableView *grid);
+
+// Tab moves through the widgets in the given order.
+void setTabChain(std::initializer_list<QWidget *> widgets);
 
 // Enter on the grid opens the current row, as a double-click does.
 void openRowOnEnter(QTableView *grid, std::function<void()> open);

@@ -19,44 +19,12 @@ const QString OtherShop = u"02"_s;
 const QDate Today(2026, 5, 1);
 const OrderRow Order{.shop = Shop, .state = u"生效"_s, .groom = u"张三"_s, .bride = u"李四"_s};
 
-QStringList listed(SharedDataset *dataset)
-{
-    QStringList numbers;
-    for (int row = 0; row < dataset->rowCount(); ++row)
-        numbers << Query::textOf(dataset->value(row, u"定单号"_s));
-    return numbers;
-}
-
 QStringList columns(SharedDataset *dataset)
 {
     QStringList names;
     for (int column = 0; column < dataset->columnCount(); ++column)
         names << dataset->headerData(column, Qt::Horizontal).toString();
     return names;
-}
-
-void setViewed(TDataModule1 &db, qint64 orderNo, const QString &viewed)
-{
-    Query update(db, u"update dingdanbiao set 状态=:viewed where 定单号=:o"_s);
-    update.bind(u"viewed"_s, viewed).bind(u"o"_s, orderNo);
-    if (!update.exec())
-        qFatal("%s", qPrintable(update.errorText()));
-}
-
-QString stateOf(TDataModule1 &db, qint64 orderNo)
-{
-    return rows(db, u"select 定单状态 from dingdanbiao where 定单号=:o"_s, {{u"o"_s, orderNo}})
-        .first()
-        .value(u"定单状态"_s)
-        .toString();
-}
-
-int rowsOf(TDataModule1 &db, const QString &table, qint64 orderNo)
-{
-    return rows(db, u"select count(*) as n from "_s + table + u" where 定单号=:o"_s, {{u"o"_s, orderNo}})
-        .first()
-        .value(u"n"_s)
-        .toInt();
 }
 
 } // namespace
@@ -109,7 +77,7 @@ private Q_SLOTS:
         QVERIFY2(loaded.ok(), qPrintable(loaded.error().detail));
         QCOMPARE(columns(contracts.dataset()),
                  (QStringList{u"婚礼日期"_s, u"预定酒店"_s, u"门店编号"_s, u"定单号"_s, u"定单状态"_s, u"状态"_s}));
-        QCOMPARE(listed(contracts.dataset()), expected);
+        QCOMPARE(orderNumbers(contracts.dataset()), expected);
         QCOMPARE(stateOf(db(), 10), u"过期"_s);
         QCOMPARE(stateOf(db(), 11), u"生效"_s); // another shop's, even for an administrator
         QCOMPARE(stateOf(db(), 12), u"修改"_s); // viewed
@@ -150,7 +118,7 @@ private Q_SLOTS:
         ContractList contracts = list(admin);
         const Status found = contracts.list(typed);
         QVERIFY2(found.ok(), qPrintable(found.error().detail));
-        QCOMPARE(listed(contracts.dataset()), expected);
+        QCOMPARE(orderNumbers(contracts.dataset()), expected);
         QCOMPARE(rows(db(), u"select count(*) as n from dingdanbiao"_s).first().value(u"n"_s).toInt(), 5);
     }
 
@@ -179,11 +147,11 @@ private Q_SLOTS:
         for (const QString &table : kept)
             QVERIFY2(rowsOf(db(), table, 20) == 1, qPrintable(table));
         // Listed again with the phone the list showed.
-        QCOMPARE(listed(contracts.dataset()), QStringList{u"21"_s});
+        QCOMPARE(orderNumbers(contracts.dataset()), QStringList{u"21"_s});
 
         // Nothing selected: nothing deleted, the list comes again.
         QVERIFY(contracts.deleteOrder(0).ok());
-        QCOMPARE(listed(contracts.dataset()), (QStringList{u"21"_s, u"22"_s}));
+        QCOMPARE(orderNumbers(contracts.dataset()), (QStringList{u"21"_s, u"22"_s}));
         QCOMPARE(rows(db(), u"select count(*) as n from dingdanbiao"_s).first().value(u"n"_s).toInt(), 2);
     }
 

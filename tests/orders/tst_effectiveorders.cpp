@@ -23,38 +23,6 @@ const QStringList OwnedTables = {u"dingdanbiao"_s,      u"dingdanshujubiao"_s,  
                                  u"zhuchibiao"_s};
 const QStringList KeptTables = {u"huankuanbiao"_s, u"hetongbiao"_s};
 
-QStringList listed(SharedDataset *dataset)
-{
-    QStringList numbers;
-    for (int row = 0; row < dataset->rowCount(); ++row)
-        numbers << Query::textOf(dataset->value(row, u"定单号"_s));
-    return numbers;
-}
-
-int rowsOf(TDataModule1 &db, const QString &table, qint64 orderNo)
-{
-    return rows(db, u"select count(*) as n from "_s + table + u" where 定单号=:o"_s, {{u"o"_s, orderNo}})
-        .first()
-        .value(u"n"_s)
-        .toInt();
-}
-
-void setViewed(TDataModule1 &db, qint64 orderNo, const QVariant &viewed)
-{
-    Query update(db, u"update dingdanbiao set 状态=:viewed where 定单号=:o"_s);
-    update.bind(u"viewed"_s, viewed).bind(u"o"_s, orderNo);
-    if (!update.exec())
-        qFatal("%s", qPrintable(update.errorText()));
-}
-
-QString stateOf(TDataModule1 &db, qint64 orderNo)
-{
-    return rows(db, u"select 定单状态 from dingdanbiao where 定单号=:o"_s, {{u"o"_s, orderNo}})
-        .first()
-        .value(u"定单状态"_s)
-        .toString();
-}
-
 } // namespace
 
 class TestEffectiveOrders : public QObject {
@@ -182,7 +150,7 @@ private Q_SLOTS:
             search.text = typed;
         const Status found = orders.search(search);
         QVERIFY2(found.ok(), qPrintable(found.error().detail));
-        QCOMPARE(listed(orders.ordersDataset()), expected);
+        QCOMPARE(orderNumbers(orders.ordersDataset()), expected);
         QCOMPARE(db().dataset(EffectiveOrderList::ordersDatasetName()), orders.ordersDataset());
         QCOMPARE(rows(db(), u"select count(*) as n from dingdanbiao"_s).first().value(u"n"_s).toInt(), 6);
     }
@@ -193,7 +161,7 @@ private Q_SLOTS:
         addFullOrder(21);
         EffectiveOrderList orders = list();
         QVERIFY(orders.search({}).ok());
-        QCOMPARE(listed(orders.ordersDataset()), (QStringList{u"20"_s, u"21"_s}));
+        QCOMPARE(orderNumbers(orders.ordersDataset()), (QStringList{u"20"_s, u"21"_s}));
 
         const Status deleted = orders.deleteOrder(20);
         QVERIFY2(deleted.ok(), qPrintable(deleted.error().detail));
@@ -206,7 +174,7 @@ private Q_SLOTS:
             QVERIFY2(rowsOf(db(), table, 20) == 1, qPrintable(table));
             QVERIFY2(rowsOf(db(), table, 21) == 1, qPrintable(table));
         }
-        QCOMPARE(listed(orders.ordersDataset()), QStringList{u"21"_s});
+        QCOMPARE(orderNumbers(orders.ordersDataset()), QStringList{u"21"_s});
     }
 
     void deleteOfNoOrderChangesNothing_data()
@@ -252,7 +220,7 @@ private Q_SLOTS:
         EffectiveOrderList orders = list();
         const Status found = orders.searchLost(ownShopOnly ? std::optional(Shop) : std::nullopt);
         QVERIFY2(found.ok(), qPrintable(found.error().detail));
-        QCOMPARE(listed(orders.lostDataset()), expected);
+        QCOMPARE(orderNumbers(orders.lostDataset()), expected);
         // The sweep reaches every shop whatever the list shows.
         QCOMPARE(stateOf(db(), 10), u"过期"_s);
         QCOMPARE(stateOf(db(), 11), u"过期"_s);

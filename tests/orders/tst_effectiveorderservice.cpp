@@ -20,31 +20,6 @@ constexpr qint64 OrderNo = 7;
 
 const LineRow Line{.orderNo = OrderNo, .wedding = Wedding, .time = u"10:00:00"_s, .shop = Shop};
 
-// What every action may touch, read whole and in a fixed order, to show that a refused action
-// wrote nothing.
-QString snapshot(TDataModule1 &db)
-{
-    QStringList texts;
-    for (const QString &sql :
-         {u"select * from dingdanbiao order by 定单号"_s, u"select * from dingdanshujubiao order by 定单号, 编号"_s,
-          u"select * from zhuchibiao order by 定单号, 名称"_s,
-          u"select * from huankuanbiao order by 定单号, 交款类型, 交款金额"_s}) {
-        for (const Row &row : rows(db, sql)) {
-            QStringList fields;
-            for (auto it = row.begin(); it != row.end(); ++it)
-                fields << it.key() + u'=' + it.value().toString();
-            texts << fields.join(u',');
-        }
-    }
-    return texts.join(u'\n');
-}
-
-QString value(TDataModule1 &db, const QString &sql)
-{
-    const QList<Row> found = rows(db, sql);
-    return found.isEmpty() ? u"<none>"_s : found.first().first().toString();
-}
-
 void addPayment(TDataModule1 &db, qint64 orderNo, const QString &kind, const QString &amount, const QString &state)
 {
     const Status added = RowEditor::append(db, u"huankuanbiao"_s)
@@ -56,14 +31,6 @@ void addPayment(TDataModule1 &db, qint64 orderNo, const QString &kind, const QSt
                              .post();
     if (!added)
         qFatal("%s", qPrintable(added.error().detail));
-}
-
-QStringList lineNames(SharedDataset *lines)
-{
-    QStringList names;
-    for (int row = 0; row < lines->rowCount(); ++row)
-        names << Query::textOf(lines->value(row, u"名称"_s));
-    return names;
 }
 
 } // namespace
@@ -147,7 +114,8 @@ private Q_SLOTS:
         QCOMPARE(order.amounts.deposit.toString(), u"1000.1"_s);
         QCOMPARE(order.amounts.unpaid().toString(), u"2600.2"_s);
         // The lines grid leaves out the placeholder line.
-        QCOMPARE(lineNames(service().linesDataset()), (QStringList{u"森林"_s, u"玫瑰"_s, u"玫瑰"_s, Host, u"赠品"_s}));
+        QCOMPARE(texts(service().linesDataset(), u"名称"_s),
+                 (QStringList{u"森林"_s, u"玫瑰"_s, u"玫瑰"_s, Host, u"赠品"_s}));
         QCOMPARE(db().dataset(u"qryddsjordermanger"_s), service().linesDataset());
         // The stored running total follows the lines; the deposit and discount stay as stored.
         QCOMPARE(orderValue(u"费用总计"_s), u"3800.5"_s);
@@ -243,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(outcome->amounts.staffTotal.toString(), u"300.5"_s);
         QCOMPARE(outcome->amounts.deposit.toString(), u"1000.1"_s);
 
-        QCOMPARE(lineNames(service().linesDataset()), linesLeft);
+        QCOMPARE(texts(service().linesDataset(), u"名称"_s), linesLeft);
         QCOMPARE(value(db(), u"select count(*) from dingdanshujubiao where 定单号=7 and 编号=0"_s), u"1"_s);
         QCOMPARE(value(db(), u"select count(*) from zhuchibiao"_s), QString::number(bookingsLeft));
         QCOMPARE(value(db(), u"select count(*) from zhuchibiao where 定单号=8"_s), u"1"_s);
@@ -268,11 +236,11 @@ private Q_SLOTS:
 
     void deletingWithNoLineSelectedChangesNothing()
     {
-        const QString before = snapshot(db());
+        const QString before = orderSnapshot(db());
         const auto outcome = service().deleteService(OrderNo, {u"A鲜花"_s, u"手捧花"_s, u"玫瑰"_s, 0});
         QVERIFY(outcome.ok());
         QVERIFY(!outcome->changed);
-        QCOMPARE(snapshot(db()), before);
+        QCOMPARE(orderSnapshot(db()), before);
     }
 
     void hotelAndLocationMarkModifiedRemarksDoNot_data()
@@ -358,12 +326,12 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, message);
         addPayment(db(), OrderNo, u"定金"_s, u"1000.1"_s, u"未结款"_s);
-        const QString before = snapshot(db());
+        const QString before = orderSnapshot(db());
         const auto changed = service().changeAmounts(OrderNo, typed);
         QVERIFY(!changed.ok());
         QCOMPARE(changed.message(), message);
         QCOMPARE(changed.error().kind, ErrorKind::Input);
-        QCOMPARE(snapshot(db()), before);
+        QCOMPARE(orderSnapshot(db()), before);
     }
 
     // Another workstation deleted the order while it was open: every action says so and writes
@@ -384,7 +352,7 @@ private Q_SLOTS:
         QFETCH(int, action);
         addPayment(db(), OrderNo, u"定金"_s, u"1000.1"_s, u"未结款"_s);
         QVERIFY(execute(db(), u"delete from dingdanbiao where 定单号=7"_s));
-        const QString before = snapshot(db());
+        const QString before = orderSnapshot(db());
 
         EffectiveOrderService orders = service();
         QString message;
@@ -419,7 +387,7 @@ private Q_SLOTS:
         }
         }
         QCOMPARE(message, EffectiveOrderService::OrderGone);
-        QCOMPARE(snapshot(db()), before);
+        QCOMPARE(orderSnapshot(db()), before);
     }
 
     void thePictureOfALine()

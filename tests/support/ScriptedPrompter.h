@@ -17,6 +17,7 @@ class ScriptedPrompter : public Prompter {
 public:
     QStringList messages;  // every message and question text, in order
     QStringList dialogs;   // every file or folder dialog's title, in order
+    QStringList proposed;  // every save dialog's proposed file name, in order
     QQueue<bool> answers;  // for question()
     QQueue<QString> files; // for saveFileName(), openFileName() and folder(); "" cancels
     QStringList unanswered;
@@ -31,8 +32,9 @@ public:
         }
         return answers.dequeue();
     }
-    QString saveFileName(QWidget *, const QString &title, const QString &, const QString &) override
+    QString saveFileName(QWidget *, const QString &title, const QString &proposedName, const QString &) override
     {
+        proposed << proposedName;
         return nextFile(title);
     }
     QString openFileName(QWidget *, const QString &title, const QString &, const QString &) override

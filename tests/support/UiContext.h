@@ -83,6 +83,9 @@ struct UiContext {
         state.appFolder = QDir(database.folder()).absolutePath() + u'/';
         plumbing.state = &state;
     }
+    TDataModule1 &db() { return database.db(); }
+    QString path(const QString &relative) const { return state.path(relative); }
+
     // The same context with another prompter (one that records more than the scripted one).
     AppContext contextWith(Prompter &otherPrompter)
     {

@@ -9,27 +9,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-QString switchKey(NoticeKind kind)
-{
-    switch (kind) {
-    case NoticeKind::NewOrders:
-        return u"neworder"_s;
-    case NoticeKind::ModifiedOrders:
-        return u"updateorder"_s;
-    case NoticeKind::TodaysWeddings:
-        return u"todayorder"_s;
-    case NoticeKind::Shortage:
-        return u"goodsmore"_s;
-    case NoticeKind::OverStock:
-        return u"goodsless"_s;
-    case NoticeKind::OverdueOrders:
-        return u"overdueorder"_s;
-    }
-    return {};
-}
-} // namespace
-
 ReminderRunner::ReminderRunner(AppContext &context, QWidget *window, OpenWindow openWindow)
     : QObject(window)
     , m_context(context)
@@ -45,7 +24,7 @@ void ReminderRunner::start(const QString &userRole, const MsgSetSwitches &switch
     m_started = true;
     for (NoticeKind kind : Reminders::checksFor(userRole, switches)) {
         auto *timer = new QTimer(this);
-        timer->setObjectName(u"tmr"_s + switchKey(kind));
+        timer->setObjectName(u"tmr"_s + Reminders::switchKey(kind));
         timer->setSingleShot(true);
         timer->setInterval(DelayMilliseconds);
         connect(timer, &QTimer::timeout, this, [this, timer, kind] {

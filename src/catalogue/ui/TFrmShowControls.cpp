@@ -152,13 +152,8 @@ void TFrmShow::buildControls()
             TreeView1Click();
     });
 
-    setTabOrder(m_TreeView1, m_ImageEnMView1);
-    setTabOrder(m_ImageEnMView1, m_ShellListView1);
-    setTabOrder(m_ShellListView1, m_EdtFilename);
-    setTabOrder(m_EdtFilename, m_EdtFileprice);
-    setTabOrder(m_EdtFileprice, m_edtfilecount);
-    setTabOrder(m_edtfilecount, m_MemoFile);
-    setTabOrder(m_MemoFile, m_BtnOrder);
+    WindowKit::setTabChain({m_TreeView1, m_ImageEnMView1, m_ShellListView1, m_EdtFilename, m_EdtFileprice,
+                            m_edtfilecount, m_MemoFile, m_BtnOrder});
 }
 
 QWidget *TFrmShow::buildRightPane()

@@ -92,12 +92,7 @@ void TFrmDingDanTiaoMu::buildControls()
     WindowKit::clickOnKeyboardSelection(m_DBGrd1, [this](const QModelIndex &row) { DBGrd1CellClick(row); });
     WindowKit::openRowOnEnter(m_DBGrd1, [this] { DBGrd1DblClick(); });
 
-    setTabOrder(m_edtdh, m_btnselect);
-    setTabOrder(m_btnselect, m_DBGrd1);
-    setTabOrder(m_DBGrd1, m_Button2);
-    setTabOrder(m_Button2, m_btndeleteorder);
-    setTabOrder(m_btndeleteorder, m_btn2);
-    setTabOrder(m_btn2, m_Button1);
+    WindowKit::setTabChain({m_edtdh, m_btnselect, m_DBGrd1, m_Button2, m_btndeleteorder, m_btn2, m_Button1});
 
     connect(m_Timer1, &QTimer::timeout, this, &TFrmDingDanTiaoMu::Timer1Timer);
     connect(m_btnselect, &QPushButton::clicked, this, &TFrmDingDanTiaoMu::btnselectClick);

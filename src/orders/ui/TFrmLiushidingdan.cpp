@@ -71,12 +71,7 @@ void TFrmLiushidingdan::buildControls()
     m_dbgrd1->setModel(orders.lostDataset());
     WindowKit::fitColumnsOnReset(m_dbgrd1);
 
-    setTabOrder(m_rbfdbh, m_cbbfdbh);
-    setTabOrder(m_cbbfdbh, m_rbqbdd);
-    setTabOrder(m_rbqbdd, m_btn1);
-    setTabOrder(m_btn1, m_dbgrd1);
-    setTabOrder(m_dbgrd1, m_btn2);
-    setTabOrder(m_btn2, m_btn3);
+    WindowKit::setTabChain({m_rbfdbh, m_cbbfdbh, m_rbqbdd, m_btn1, m_dbgrd1, m_btn2, m_btn3});
 
     connect(search, &SearchPanel::searchRequested, this, &TFrmLiushidingdan::btn1Click);
     WindowKit::exportOnClick(m_btn2, m_context, m_dbgrd1, u"流失定单"_s, [] { return u"流失定单"_s; });

@@ -99,25 +99,9 @@ void TFrmShengXiaoDanChaxun::buildControls()
     WindowKit::clickOnKeyboardSelection(m_dbgrd1, [this](const QModelIndex &row) { dbgrd1CellClick(row); });
     WindowKit::openRowOnEnter(m_dbgrd1, [this] { dbgrd1DblClick(); });
 
-    setTabOrder(m_rbddh, m_edtddh);
-    setTabOrder(m_edtddh, m_rbxlxm);
-    setTabOrder(m_rbxlxm, m_edtxlxm);
-    setTabOrder(m_edtxlxm, m_rbxnxm);
-    setTabOrder(m_rbxnxm, m_edtxnxm);
-    setTabOrder(m_edtxnxm, m_rbdh);
-    setTabOrder(m_rbdh, m_edtdh);
-    setTabOrder(m_edtdh, m_rbhlsj);
-    setTabOrder(m_rbhlsj, m_dtphlrqf);
-    setTabOrder(m_dtphlrqf, m_dtphlrqt);
-    setTabOrder(m_dtphlrqt, m_rbddzt);
-    setTabOrder(m_rbddzt, m_cbbddzt);
-    setTabOrder(m_cbbddzt, m_rballorder);
-    setTabOrder(m_rballorder, m_btnselect);
-    setTabOrder(m_btnselect, m_dbgrd1);
-    setTabOrder(m_dbgrd1, m_Button2);
-    setTabOrder(m_Button2, m_btndeleteorder);
-    setTabOrder(m_btndeleteorder, m_btn2);
-    setTabOrder(m_btn2, m_Button1);
+    WindowKit::setTabChain({m_rbddh,     m_edtddh, m_rbxlxm,   m_edtxlxm,        m_rbxnxm, m_edtxnxm, m_rbdh,
+                            m_edtdh,     m_rbhlsj, m_dtphlrqf, m_dtphlrqt,       m_rbddzt, m_cbbddzt, m_rballorder,
+                            m_btnselect, m_dbgrd1, m_Button2,  m_btndeleteorder, m_btn2,   m_Button1});
 
     connect(search, &SearchPanel::searchRequested, this, &TFrmShengXiaoDanChaxun::btnselectClick);
     connect(m_dbgrd1, &QTableView::clicked, this, &TFrmShengXiaoDanChaxun::dbgrd1CellClick);

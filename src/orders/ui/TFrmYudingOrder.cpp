@@ -187,27 +187,9 @@ void TFrmYudingOrder::buildControls()
     WindowKit::openRowOnEnter(m_dbgrd1, [this] { dbgrd1DblClick(); });
     WindowKit::clickOnKeyboardSelection(m_dbgrd2, [this](const QModelIndex &row) { dbgrd2CellClick(row); });
 
-    setTabOrder(m_rbddh, m_edtddh);
-    setTabOrder(m_edtddh, m_rbxlxm);
-    setTabOrder(m_rbxlxm, m_edtxlxm);
-    setTabOrder(m_edtxlxm, m_rbxnxm);
-    setTabOrder(m_rbxnxm, m_edtxnxm);
-    setTabOrder(m_edtxnxm, m_rbhlsj);
-    setTabOrder(m_rbhlsj, m_dtphlrqf);
-    setTabOrder(m_dtphlrqf, m_dtphlrqt);
-    setTabOrder(m_dtphlrqt, m_rballorder);
-    setTabOrder(m_rballorder, m_btnselect);
-    setTabOrder(m_btnselect, m_dbgrd1);
-    setTabOrder(m_dbgrd1, m_btn5);
-    setTabOrder(m_btn5, m_btn3);
-    setTabOrder(m_btn3, m_dbgrd2);
-    setTabOrder(m_dbgrd2, m_btnsc);
-    setTabOrder(m_btnsc, m_btn2);
-    setTabOrder(m_btn2, m_btn9);
-    setTabOrder(m_btn9, m_edtQDJE);
-    setTabOrder(m_edtQDJE, m_edtYFJE);
-    setTabOrder(m_edtYFJE, m_btnok);
-    setTabOrder(m_btnok, m_btn4);
+    WindowKit::setTabChain({m_rbddh,    m_edtddh,     m_rbxlxm,    m_edtxlxm, m_rbxnxm, m_edtxnxm, m_rbhlsj, m_dtphlrqf,
+                            m_dtphlrqt, m_rballorder, m_btnselect, m_dbgrd1,  m_btn5,   m_btn3,    m_dbgrd2, m_btnsc,
+                            m_btn2,     m_btn9,       m_edtQDJE,   m_edtYFJE, m_btnok,  m_btn4});
 
     connect(search, &SearchPanel::searchRequested, this, &TFrmYudingOrder::btnselectClick);
     connect(m_dbgrd1, &QTableView::doubleClicked, this, &TFrmYudingOrder::dbgrd1DblClick);

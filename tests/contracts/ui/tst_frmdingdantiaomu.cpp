@@ -29,57 +29,12 @@ const QDate Today(2026, 5, 1);
 const OrderRow Order{.shop = Shop, .state = u"生效"_s, .groom = u"张三"_s, .bride = u"李四"_s};
 using Shown = std::pair<QString, WindowPlumbing::Showing>;
 
-// Records what the save dialog proposed.
-class RecordingPrompter : public ScriptedPrompter {
-public:
-    QStringList proposed;
-
-    QString saveFileName(QWidget *parent, const QString &title, const QString &proposedName,
-                         const QString &filter) override
-    {
-        proposed << proposedName;
-        return ScriptedPrompter::saveFileName(parent, title, proposedName, filter);
-    }
-};
-
-struct Fixture {
-    UiContext ui;
-    RecordingPrompter prompter;
-    AppContext context = ui.contextWith(prompter);
-
-    TDataModule1 &db() { return ui.database.db(); }
-};
-
-void setViewed(TDataModule1 &db, qint64 orderNo, const QString &viewed)
-{
-    Query update(db, u"update dingdanbiao set 状态=:viewed where 定单号=:o"_s);
-    update.bind(u"viewed"_s, viewed).bind(u"o"_s, orderNo);
-    if (!update.exec())
-        qFatal("%s", qPrintable(update.errorText()));
-}
-
-QString stateOf(TDataModule1 &db, qint64 orderNo)
-{
-    return rows(db, u"select 定单状态 from dingdanbiao where 定单号=:o"_s, {{u"o"_s, orderNo}})
-        .first()
-        .value(u"定单状态"_s)
-        .toString();
-}
-
-int count(TDataModule1 &db, const QString &table, qint64 orderNo)
-{
-    return rows(db, u"select count(*) as n from "_s + table + u" where 定单号=:o"_s, {{u"o"_s, orderNo}})
-        .first()
-        .value(u"n"_s)
-        .toInt();
-}
-
 } // namespace
 
 class TestFrmDingDanTiaoMu : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Fixture> m_f;
+    std::unique_ptr<UiContext> m_ui;
     std::unique_ptr<TFrmDingDanTiaoMu> m_window;
 
     TFrmDingDanTiaoMu &window() { return *m_window; }
@@ -87,15 +42,15 @@ class TestFrmDingDanTiaoMu : public QObject {
     QPushButton *button(const QString &name) { return child<QPushButton>(window(), name); }
     QStringList listed() { return column(grid(), u"定单号"_s); }
     QString counted() { return child<QLabel>(window(), u"Label2"_s)->text(); }
-    QString selected() const { return m_f->ui.state.selectedOrderNo; }
-    const QList<Shown> &shown() const { return m_f->ui.plumbing.effectiveOrdersShown; }
+    QString selected() const { return m_ui->state.selectedOrderNo; }
+    const QList<Shown> &shown() const { return m_ui->plumbing.effectiveOrdersShown; }
 
     // Shows the window and waits for its one-shot loader to have run.
     void show(const QString &role)
     {
-        m_f->ui.state.userRole = role;
-        m_f->ui.state.isAdmin = role == u"2"_s || role == u"3"_s;
-        m_window = std::make_unique<TFrmDingDanTiaoMu>(m_f->context);
+        m_ui->state.userRole = role;
+        m_ui->state.isAdmin = role == u"2"_s || role == u"3"_s;
+        m_window = std::make_unique<TFrmDingDanTiaoMu>(m_ui->context);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         waitForLoader();
@@ -108,7 +63,7 @@ class TestFrmDingDanTiaoMu : public QObject {
     }
     void addOrders()
     {
-        TDataModule1 &db = m_f->db();
+        TDataModule1 &db = m_ui->db();
         addOrder(db, {.orderNo = 1, .groomPhone = u"13800001111"_s, .wedding = Today.addDays(-1)}, Order);
         setViewed(db, 1, u"未查看"_s);
         addOrder(db, {.orderNo = 2, .shop = OtherShop, .wedding = Today.addDays(-1)}, Order);
@@ -125,23 +80,23 @@ class TestFrmDingDanTiaoMu : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_f = std::make_unique<Fixture>();
-        ZUVA_REQUIRE_DB(m_f->ui.database);
-        QVERIFY(TIniFile32(m_f->ui.state.path(u"flag.ini"_s)).WriteString(u"Shop"_s, u"id"_s, Shop));
-        m_f->ui.state.shopId = Shop;
-        m_f->ui.clock.set(QDateTime(Today, QTime(9, 0)));
+        m_ui = std::make_unique<UiContext>();
+        ZUVA_REQUIRE_DB(m_ui->database);
+        QVERIFY(TIniFile32(m_ui->state.path(u"flag.ini"_s)).WriteString(u"Shop"_s, u"id"_s, Shop));
+        m_ui->state.shopId = Shop;
+        m_ui->clock.set(QDateTime(Today, QTime(9, 0)));
     }
     void cleanup()
     {
         m_window.reset();
-        const QString script = m_f->prompter.scriptProblems() + m_f->ui.prompter.scriptProblems();
-        m_f.reset();
+        const QString script = m_ui->prompter.scriptProblems();
+        m_ui.reset();
         ZUVA_VERIFY_SCRIPT(script);
     }
 
     void theMainWindowOpensItByName()
     {
-        TMainForm form(m_f->context);
+        TMainForm form(m_ui->context);
         TFrmDingDanTiaoMu *opened = nullptr;
         onNextModal<TFrmDingDanTiaoMu>(this, [&](TFrmDingDanTiaoMu *window) {
             opened = window;
@@ -200,10 +155,10 @@ private Q_SLOTS:
         QCOMPARE(counted(), QString::number(expected.size()));
         QCOMPARE(selected(), u"5"_s); // the first row's
         QCOMPARE(column(grid(), u"定单状态"_s).at(expected.indexOf(u"1"_s)), u"过期"_s);
-        QCOMPARE(stateOf(m_f->db(), 2), u"生效"_s); // another shop's, whoever looks
-        QCOMPARE(stateOf(m_f->db(), 3), u"修改"_s); // today's wedding
-        QCOMPARE(stateOf(m_f->db(), 5), u"生效"_s); // viewed
-        QVERIFY(m_f->prompter.messages.isEmpty());
+        QCOMPARE(stateOf(m_ui->db(), 2), u"生效"_s); // another shop's, whoever looks
+        QCOMPARE(stateOf(m_ui->db(), 3), u"修改"_s); // today's wedding
+        QCOMPARE(stateOf(m_ui->db(), 5), u"生效"_s); // viewed
+        QVERIFY(m_ui->prompter.messages.isEmpty());
     }
 
     void anEmptyList()
@@ -215,9 +170,9 @@ private Q_SLOTS:
         grid()->setFocus();
         QTest::keyClick(grid(), Qt::Key_Return);
         QVERIFY(shown().isEmpty());
-        m_f->prompter.answers << true;
+        m_ui->prompter.answers << true;
         button(u"btndeleteorder"_s)->click();
-        QCOMPARE(m_f->prompter.messages, QStringList{TFrmDingDanTiaoMu::DeleteQuestion});
+        QCOMPARE(m_ui->prompter.messages, QStringList{TFrmDingDanTiaoMu::DeleteQuestion});
         QCOMPARE(listed(), QStringList{});
         QCOMPARE(counted(), u"0"_s);
     }
@@ -240,7 +195,7 @@ private Q_SLOTS:
                                         {u"5"_s, WindowPlumbing::Showing::Modeless},
                                         {u"5"_s, WindowPlumbing::Showing::Modal}}));
         button(u"Button1"_s)->click();
-        QCOMPARE(m_f->ui.plumbing.commandsRun, QStringList{u"menusxdgl"_s});
+        QCOMPARE(m_ui->plumbing.commandsRun, QStringList{u"menusxdgl"_s});
     }
 
     void deleteAskedAndDone()
@@ -248,16 +203,16 @@ private Q_SLOTS:
         addOrders();
         show(u"1"_s);
         QCOMPARE(selected(), u"5"_s);
-        m_f->prompter.answers << false << true;
+        m_ui->prompter.answers << false << true;
         button(u"btndeleteorder"_s)->click();
-        QCOMPARE(count(m_f->db(), u"dingdanbiao"_s, 5), 1);
+        QCOMPARE(rowsOf(m_ui->db(), u"dingdanbiao"_s, 5), 1);
         button(u"btndeleteorder"_s)->click();
-        QCOMPARE(m_f->prompter.messages,
+        QCOMPARE(m_ui->prompter.messages,
                  (QStringList{TFrmDingDanTiaoMu::DeleteQuestion, TFrmDingDanTiaoMu::DeleteQuestion}));
         for (const QString &table : {u"dingdanbiao"_s, u"dingdanshujubiao"_s, u"zhuchibiao"_s})
-            QVERIFY2(count(m_f->db(), table, 5) == 0, qPrintable(table));
-        QCOMPARE(count(m_f->db(), u"huankuanbiao"_s, 5), 1);
-        QCOMPARE(count(m_f->db(), u"hetongbiao"_s, 5), 1);
+            QVERIFY2(rowsOf(m_ui->db(), table, 5) == 0, qPrintable(table));
+        QCOMPARE(rowsOf(m_ui->db(), u"huankuanbiao"_s, 5), 1);
+        QCOMPARE(rowsOf(m_ui->db(), u"hetongbiao"_s, 5), 1);
         // The list, its count and the selected order follow the deletion.
         QCOMPARE(listed(), (QStringList{u"1"_s, u"3"_s}));
         QCOMPARE(counted(), u"2"_s);
@@ -310,18 +265,18 @@ private Q_SLOTS:
     void aFailedSweepListsNothing()
     {
         addOrders();
-        if (m_f->ui.database.isPostgres()) {
-            QVERIFY(execute(m_f->db(), u"create function refuse() returns trigger language plpgsql as "
-                                       u"$$ begin raise exception 'refused'; end $$"_s));
+        if (m_ui->database.isPostgres()) {
+            QVERIFY(execute(m_ui->db(), u"create function refuse() returns trigger language plpgsql as "
+                                        u"$$ begin raise exception 'refused'; end $$"_s));
             QVERIFY(
-                execute(m_f->db(), u"create trigger refuse before update on dingdanbiao execute function refuse()"_s));
+                execute(m_ui->db(), u"create trigger refuse before update on dingdanbiao execute function refuse()"_s));
         } else {
-            QVERIFY(execute(m_f->db(), u"create trigger refuse before update on dingdanbiao "
-                                       u"begin select raise(abort, 'refused'); end"_s));
+            QVERIFY(execute(m_ui->db(), u"create trigger refuse before update on dingdanbiao "
+                                        u"begin select raise(abort, 'refused'); end"_s));
         }
         show(u"1"_s);
-        QCOMPARE(m_f->prompter.messages, QStringList{u"数据处理错误，请重试"_s});
-        QCOMPARE(stateOf(m_f->db(), 1), u"生效"_s);
+        QCOMPARE(m_ui->prompter.messages, QStringList{u"数据处理错误，请重试"_s});
+        QCOMPARE(stateOf(m_ui->db(), 1), u"生效"_s);
         QCOMPARE(listed(), QStringList{});
         QCOMPARE(counted(), u"0"_s);
     }
@@ -330,10 +285,10 @@ private Q_SLOTS:
     {
         addOrders();
         show(u"1"_s);
-        const QString file = m_f->ui.state.path(u"contracts.xlsx"_s);
-        m_f->prompter.files.enqueue(file);
+        const QString file = m_ui->state.path(u"contracts.xlsx"_s);
+        m_ui->prompter.files.enqueue(file);
         button(u"btn2"_s)->click();
-        QCOMPARE(m_f->prompter.proposed, QStringList{u"定单总览.xlsx"_s});
+        QCOMPARE(m_ui->prompter.proposed, QStringList{u"定单总览.xlsx"_s});
         const Workbook book(file);
         QVERIFY2(book.isValid(), qPrintable(book.error()));
         QCOMPARE(book.sheetName(), u"定单总览"_s);

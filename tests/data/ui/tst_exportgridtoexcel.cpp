@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Records how each box was shown, and what the save dialog proposed.
+// Records how each box was shown, and the save dialog's file filters.
 class RecordingPrompter : public ScriptedPrompter {
 public:
     struct Shown {
@@ -26,7 +26,6 @@ public:
         Icon icon;
     };
     QList<Shown> shown;
-    QStringList proposed;
     QStringList filters;
 
     void message(QWidget *parent, const QString &text, const QString &title, Icon icon) override
@@ -37,7 +36,6 @@ public:
     QString saveFileName(QWidget *parent, const QString &title, const QString &proposedName,
                          const QString &filter) override
     {
-        proposed << proposedName;
         filters << filter;
         return ScriptedPrompter::saveFileName(parent, title, proposedName, filter);
     }

@@ -26,42 +26,10 @@ const QString Shop = u"01"_s;
 const QString OtherShop = u"02"_s;
 const OrderRow Order{.shop = Shop, .state = u"生效"_s, .groom = u"张三"_s, .bride = u"李四"_s};
 
-// Records what the save dialog proposed.
-class RecordingPrompter : public ScriptedPrompter {
-public:
-    QStringList proposed;
-
-    QString saveFileName(QWidget *parent, const QString &title, const QString &proposedName,
-                         const QString &filter) override
-    {
-        proposed << proposedName;
-        return ScriptedPrompter::saveFileName(parent, title, proposedName, filter);
-    }
-};
-
-struct Fixture {
-    UiContext ui;
-    RecordingPrompter prompter;
-    AppContext context = ui.contextWith(prompter);
-
-    TDataModule1 &db() { return ui.database.db(); }
-};
-
 void addUnviewed(TDataModule1 &db, const OrderRow &row)
 {
     addOrder(db, row, Order);
-    Query update(db, u"update dingdanbiao set 状态=:viewed where 定单号=:o"_s);
-    update.bind(u"viewed"_s, u"未查看"_s).bind(u"o"_s, row.orderNo);
-    if (!update.exec())
-        qFatal("%s", qPrintable(update.errorText()));
-}
-
-QString stateOf(TDataModule1 &db, qint64 orderNo)
-{
-    return rows(db, u"select 定单状态 from dingdanbiao where 定单号=:o"_s, {{u"o"_s, orderNo}})
-        .first()
-        .value(u"定单状态"_s)
-        .toString();
+    setViewed(db, row.orderNo.toLongLong(), u"未查看"_s);
 }
 
 } // namespace
@@ -69,7 +37,7 @@ QString stateOf(TDataModule1 &db, qint64 orderNo)
 class TestFrmLiushidingdan : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Fixture> m_f;
+    std::unique_ptr<UiContext> m_ui;
     std::unique_ptr<TFrmLiushidingdan> m_window;
 
     TFrmLiushidingdan &window() { return *m_window; }
@@ -79,7 +47,7 @@ class TestFrmLiushidingdan : public QObject {
 
     void show()
     {
-        m_window = std::make_unique<TFrmLiushidingdan>(m_f->context);
+        m_window = std::make_unique<TFrmLiushidingdan>(m_ui->context);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
@@ -87,12 +55,12 @@ class TestFrmLiushidingdan : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_f = std::make_unique<Fixture>();
-        ZUVA_REQUIRE_DB(m_f->ui.database);
-        QVERIFY(TIniFile32(m_f->ui.state.path(u"flag.ini"_s)).WriteString(u"Shop"_s, u"id"_s, Shop));
-        m_f->ui.state.shopId = Shop;
-        m_f->ui.state.userRole = u"1"_s;
-        TDataModule1 &db = m_f->db();
+        m_ui = std::make_unique<UiContext>();
+        ZUVA_REQUIRE_DB(m_ui->database);
+        QVERIFY(TIniFile32(m_ui->state.path(u"flag.ini"_s)).WriteString(u"Shop"_s, u"id"_s, Shop));
+        m_ui->state.shopId = Shop;
+        m_ui->state.userRole = u"1"_s;
+        TDataModule1 &db = m_ui->db();
         for (const QString &shop : {Shop, OtherShop})
             QVERIFY(RowEditor::append(db, u"fendianbiao"_s).set(u"门店编号"_s, shop).post().ok());
         // Past and unviewed, one in each quarter and one of the other shop.
@@ -109,8 +77,8 @@ private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
-        const QString script = m_f->prompter.scriptProblems() + m_f->ui.prompter.scriptProblems();
-        m_f.reset();
+        const QString script = m_ui->prompter.scriptProblems();
+        m_ui.reset();
         ZUVA_VERIFY_SCRIPT(script);
     }
 
@@ -136,14 +104,14 @@ private Q_SLOTS:
         QCOMPARE(shop->count(), 2);
 
         QCOMPARE(listed(), (QStringList{u"3"_s, u"4"_s, u"1"_s, u"5"_s, u"2"_s}));
-        QCOMPARE(stateOf(m_f->db(), 2), u"过期"_s);
-        QCOMPARE(stateOf(m_f->db(), 6), u"生效"_s);
-        QCOMPARE(stateOf(m_f->db(), 7), u"生效"_s);
+        QCOMPARE(stateOf(m_ui->db(), 2), u"过期"_s);
+        QCOMPARE(stateOf(m_ui->db(), 6), u"生效"_s);
+        QCOMPARE(stateOf(m_ui->db(), 7), u"生效"_s);
 
         child<QRadioButton>(window(), u"rbfdbh"_s)->setChecked(true);
         button(u"btn1"_s)->click();
         QCOMPARE(listed(), (QStringList{u"3"_s, u"4"_s, u"1"_s, u"2"_s}));
-        QVERIFY(m_f->prompter.messages.isEmpty());
+        QVERIFY(m_ui->prompter.messages.isEmpty());
     }
 
     void rowsArePaintedByTheQuarterOfTheWeddingMonth()
@@ -173,29 +141,29 @@ private Q_SLOTS:
         show();
         QCOMPARE(listed().size(), 5);
         // The sweep can no longer write: the order stays as it was and the list is not read again.
-        addUnviewed(m_f->db(), {.orderNo = 8, .wedding = QDate(2026, 4, 2)});
-        if (m_f->ui.database.isPostgres()) {
-            QVERIFY(execute(m_f->db(), u"create function refuse() returns trigger language plpgsql as "
-                                       u"$$ begin raise exception 'refused'; end $$"_s));
+        addUnviewed(m_ui->db(), {.orderNo = 8, .wedding = QDate(2026, 4, 2)});
+        if (m_ui->database.isPostgres()) {
+            QVERIFY(execute(m_ui->db(), u"create function refuse() returns trigger language plpgsql as "
+                                        u"$$ begin raise exception 'refused'; end $$"_s));
             QVERIFY(
-                execute(m_f->db(), u"create trigger refuse before update on dingdanbiao execute function refuse()"_s));
+                execute(m_ui->db(), u"create trigger refuse before update on dingdanbiao execute function refuse()"_s));
         } else {
-            QVERIFY(execute(m_f->db(), u"create trigger refuse before update on dingdanbiao "
-                                       u"begin select raise(abort, 'refused'); end"_s));
+            QVERIFY(execute(m_ui->db(), u"create trigger refuse before update on dingdanbiao "
+                                        u"begin select raise(abort, 'refused'); end"_s));
         }
         button(u"btn1"_s)->click();
-        QCOMPARE(m_f->prompter.messages, QStringList{u"数据处理错误，请重试"_s});
-        QCOMPARE(stateOf(m_f->db(), 8), u"生效"_s);
+        QCOMPARE(m_ui->prompter.messages, QStringList{u"数据处理错误，请重试"_s});
+        QCOMPARE(stateOf(m_ui->db(), 8), u"生效"_s);
         QCOMPARE(listed().size(), 5);
     }
 
     void exportsTheList()
     {
         show();
-        const QString file = m_f->ui.state.path(u"lost.xlsx"_s);
-        m_f->prompter.files.enqueue(file);
+        const QString file = m_ui->state.path(u"lost.xlsx"_s);
+        m_ui->prompter.files.enqueue(file);
         button(u"btn2"_s)->click();
-        QCOMPARE(m_f->prompter.proposed, QStringList{u"流失定单.xlsx"_s});
+        QCOMPARE(m_ui->prompter.proposed, QStringList{u"流失定单.xlsx"_s});
         const Workbook book(file);
         QVERIFY2(book.isValid(), qPrintable(book.error()));
         QCOMPARE(book.sheetName(), u"流失定单"_s);

@@ -35,18 +35,6 @@ const QDate Today(2026, 5, 1);
 const QDate Wedding(2026, 10, 1);
 const qint64 OrderNo = 21;
 
-// Records what the save dialog proposed.
-class RecordingPrompter : public ScriptedPrompter {
-public:
-    QStringList proposed;
-    QString saveFileName(QWidget *parent, const QString &title, const QString &proposedName,
-                         const QString &filter) override
-    {
-        proposed << proposedName;
-        return ScriptedPrompter::saveFileName(parent, title, proposedName, filter);
-    }
-};
-
 // What the catalogue wrote into the order's lines.
 const LineRow CatalogueLine{.orderNo = OrderNo, .wedding = Today, .time = QTime(10, 0), .shop = Shop};
 
@@ -56,12 +44,10 @@ class TestFrmOrder : public QObject {
     Q_OBJECT
 
     std::unique_ptr<UiContext> m_ui;
-    std::unique_ptr<RecordingPrompter> m_prompter;
-    std::unique_ptr<AppContext> m_context;
     std::unique_ptr<TFrmOrder> m_form;
 
-    TDataModule1 &db() { return m_ui->database.db(); }
-    QStringList &messages() { return m_prompter->messages; }
+    TDataModule1 &db() { return m_ui->db(); }
+    QStringList &messages() { return m_ui->prompter.messages; }
 
     template <typename T> T *control(const QString &name)
     {
@@ -134,8 +120,6 @@ private Q_SLOTS:
         QVERIFY(AppConfig::createDefaultFlagIni(m_ui->state.appFolder));
         QVERIFY(TIniFile32(m_ui->state.path(AppConfig::FlagIni)).WriteString(u"shop"_s, u"id"_s, Shop));
         m_ui->clock.set(QDateTime(Today, QTime(9, 0)));
-        m_prompter = std::make_unique<RecordingPrompter>();
-        m_context = std::make_unique<AppContext>(m_ui->contextWith(*m_prompter));
         addPlaceholder(db(), OrderNo);
         addLine(db(),
                 {.lineNo = 1, .category = u"C场地布置"_s, .detail = u"主舞台"_s, .name = u"主舞台"_s, .total = 4000},
@@ -151,14 +135,12 @@ private Q_SLOTS:
                           .state = u"预定"_s,
                           .morning = 0,
                           .afternoon = 0});
-        m_form = std::make_unique<TFrmOrder>(*m_context, nullptr);
+        m_form = std::make_unique<TFrmOrder>(m_ui->context, nullptr);
     }
     void cleanup()
     {
         m_form.reset();
-        const QString script = m_prompter->scriptProblems() + m_ui->prompter.scriptProblems();
-        m_context.reset();
-        m_prompter.reset();
+        const QString script = m_ui->prompter.scriptProblems();
         m_ui.reset();
         ZUVA_VERIFY_SCRIPT(script);
     }
@@ -421,9 +403,9 @@ private Q_SLOTS:
     {
         comeFromCatalogue();
         const QString file = m_ui->state.path(u"lines.xlsx"_s);
-        m_prompter->files.enqueue(file);
+        m_ui->prompter.files.enqueue(file);
         click(u"btn2"_s);
-        QCOMPARE(m_prompter->proposed, QStringList{u"定单号21-服务明细.xlsx"_s});
+        QCOMPARE(m_ui->prompter.proposed, QStringList{u"定单号21-服务明细.xlsx"_s});
         const Workbook book(file);
         QVERIFY2(book.isValid(), qPrintable(book.error()));
         QCOMPARE(book.sheetName(), u"预定服务"_s);
@@ -450,7 +432,7 @@ private Q_SLOTS:
         m_form->close();
 
         // Another run of the program shows the lines the same way, also after the grid reloads.
-        m_form = std::make_unique<TFrmOrder>(*m_context, nullptr);
+        m_form = std::make_unique<TFrmOrder>(m_ui->context, nullptr);
         comeFromCatalogue();
         header = control<QTableView>(u"dbgrd1"_s)->horizontalHeader();
         QCOMPARE(header->sectionSize(4), 333);
@@ -464,7 +446,7 @@ private Q_SLOTS:
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("not a layout");
         broken.close();
-        m_form = std::make_unique<TFrmOrder>(*m_context, nullptr);
+        m_form = std::make_unique<TFrmOrder>(m_ui->context, nullptr);
         comeFromCatalogue();
         header = control<QTableView>(u"dbgrd1"_s)->horizontalHeader();
         QCOMPARE(header->visualIndex(4), 4);

@@ -31,54 +31,25 @@ const QString OtherShop = u"02"_s;
 const OrderRow Order{.shop = Shop, .state = u"生效"_s, .groom = u"张三"_s, .bride = u"李四"_s};
 using Shown = std::pair<QString, WindowPlumbing::Showing>;
 
-// Records what the save dialog proposed.
-class RecordingPrompter : public ScriptedPrompter {
-public:
-    QStringList proposed;
-
-    QString saveFileName(QWidget *parent, const QString &title, const QString &proposedName,
-                         const QString &filter) override
-    {
-        proposed << proposedName;
-        return ScriptedPrompter::saveFileName(parent, title, proposedName, filter);
-    }
-};
-
-struct Fixture {
-    UiContext ui;
-    RecordingPrompter prompter;
-    AppContext context = ui.contextWith(prompter);
-
-    TDataModule1 &db() { return ui.database.db(); }
-};
-
-int count(TDataModule1 &db, const QString &table, qint64 orderNo)
-{
-    return rows(db, u"select count(*) as n from "_s + table + u" where 定单号=:o"_s, {{u"o"_s, orderNo}})
-        .first()
-        .value(u"n"_s)
-        .toInt();
-}
-
 } // namespace
 
 class TestFrmShengXiaoDanChaxun : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Fixture> m_f;
+    std::unique_ptr<UiContext> m_ui;
     std::unique_ptr<TFrmShengXiaoDanChaxun> m_window;
 
     TFrmShengXiaoDanChaxun &window() { return *m_window; }
     QTableView *grid() { return child<QTableView>(window(), u"dbgrd1"_s); }
     QPushButton *button(const QString &name) { return child<QPushButton>(window(), name); }
     QStringList listed() { return column(grid(), u"定单号"_s); }
-    QString selected() const { return m_f->ui.state.selectedOrderNo; }
+    QString selected() const { return m_ui->state.selectedOrderNo; }
 
     void show(const QString &role)
     {
-        m_f->ui.state.userRole = role;
-        m_f->ui.state.isAdmin = role == u"2"_s || role == u"3"_s;
-        m_window = std::make_unique<TFrmShengXiaoDanChaxun>(m_f->context);
+        m_ui->state.userRole = role;
+        m_ui->state.isAdmin = role == u"2"_s || role == u"3"_s;
+        m_window = std::make_unique<TFrmShengXiaoDanChaxun>(m_ui->context);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
@@ -86,12 +57,12 @@ class TestFrmShengXiaoDanChaxun : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_f = std::make_unique<Fixture>();
-        ZUVA_REQUIRE_DB(m_f->ui.database);
+        m_ui = std::make_unique<UiContext>();
+        ZUVA_REQUIRE_DB(m_ui->database);
         // The connection check reads the shop from flag.ini.
-        QVERIFY(TIniFile32(m_f->ui.state.path(u"flag.ini"_s)).WriteString(u"Shop"_s, u"id"_s, Shop));
-        m_f->ui.state.shopId = Shop;
-        TDataModule1 &db = m_f->db();
+        QVERIFY(TIniFile32(m_ui->state.path(u"flag.ini"_s)).WriteString(u"Shop"_s, u"id"_s, Shop));
+        m_ui->state.shopId = Shop;
+        TDataModule1 &db = m_ui->db();
         for (const QString &shop : {Shop, OtherShop})
             QVERIFY(RowEditor::append(db, u"fendianbiao"_s).set(u"门店编号"_s, shop).post().ok());
         addOrder(db, {.orderNo = 1, .groomPhone = u"13800001111"_s, .wedding = QDate(2026, 6, 1)}, Order);
@@ -118,14 +89,14 @@ private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
-        const QString script = m_f->prompter.scriptProblems() + m_f->ui.prompter.scriptProblems();
-        m_f.reset();
+        const QString script = m_ui->prompter.scriptProblems();
+        m_ui.reset();
         ZUVA_VERIFY_SCRIPT(script);
     }
 
     void theMainWindowShowsBothListsFromTheirCommands()
     {
-        TMainForm form(m_f->context);
+        TMainForm form(m_ui->context);
         TFrmShengXiaoDanChaxun *effective = nullptr;
         onNextModal<TFrmShengXiaoDanChaxun>(this, [&](TFrmShengXiaoDanChaxun *window) {
             effective = window;
@@ -150,7 +121,7 @@ private Q_SLOTS:
 
     void showsItsControlsAndTheShopsOrders()
     {
-        m_f->ui.state.selectedOrderNo = u"7"_s; // chosen in another window before
+        m_ui->state.selectedOrderNo = u"7"_s; // chosen in another window before
         show(u"1"_s);
         QCOMPARE(window().windowTitle(), u"生效单管理"_s);
         const QList<std::pair<QString, QString>> captions{{u"btnselect"_s, u"查询"_s},
@@ -183,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(state->itemText(1), u"修改"_s);
         QCOMPARE(state->itemText(2), u"过期"_s);
         for (const QString &name : {u"dtphlrqf"_s, u"dtphlrqt"_s})
-            QCOMPARE(child<QDateEdit>(window(), name)->date(), m_f->ui.clock.today());
+            QCOMPARE(child<QDateEdit>(window(), name)->date(), m_ui->clock.today());
         QComboBox *shop = child<QComboBox>(window(), u"cbbfdbh"_s);
         QVERIFY(!shop->isVisible() && !shop->isEnabled());
         QCOMPARE(shop->currentText(), Shop);
@@ -198,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(selected(), u"0"_s);
         // Nothing chosen here yet: 服务明细 opens nothing.
         button(u"Button2"_s)->click();
-        QVERIFY(m_f->ui.plumbing.effectiveOrdersShown.isEmpty());
+        QVERIFY(m_ui->plumbing.effectiveOrdersShown.isEmpty());
     }
 
     void searchesByEachCriterion_data()
@@ -247,7 +218,7 @@ private Q_SLOTS:
         child<QRadioButton>(window(), criterion)->setChecked(true);
         button(u"btnselect"_s)->click();
         QCOMPARE(listed(), expected);
-        QVERIFY(m_f->prompter.messages.isEmpty());
+        QVERIFY(m_ui->prompter.messages.isEmpty());
     }
 
     void enterInThePhoneBoxSearchesByPhone()
@@ -266,11 +237,11 @@ private Q_SLOTS:
         show(u"1"_s);
         clickRow(grid(), u"定单号"_s, u"5"_s);
         QCOMPARE(selected(), u"5"_s);
-        QVERIFY(m_f->ui.plumbing.effectiveOrdersShown.isEmpty()); // a click opens nothing
+        QVERIFY(m_ui->plumbing.effectiveOrdersShown.isEmpty()); // a click opens nothing
 
         clickRow(grid(), u"定单号"_s, u"4"_s, true);
         QCOMPARE(selected(), u"4"_s);
-        QCOMPARE(m_f->ui.plumbing.effectiveOrdersShown, (QList<Shown>{{u"4"_s, WindowPlumbing::Showing::Modeless}}));
+        QCOMPARE(m_ui->plumbing.effectiveOrdersShown, (QList<Shown>{{u"4"_s, WindowPlumbing::Showing::Modeless}}));
 
         // The keyboard: moving selects, Enter opens.
         grid()->setFocus();
@@ -278,33 +249,33 @@ private Q_SLOTS:
         QCOMPARE(selected(), u"5"_s);
         QTest::keyClick(grid(), Qt::Key_Return);
         button(u"Button2"_s)->click();
-        QCOMPARE(m_f->ui.plumbing.effectiveOrdersShown, (QList<Shown>{{u"4"_s, WindowPlumbing::Showing::Modeless},
-                                                                      {u"5"_s, WindowPlumbing::Showing::Modeless},
-                                                                      {u"5"_s, WindowPlumbing::Showing::Modal}}));
+        QCOMPARE(m_ui->plumbing.effectiveOrdersShown, (QList<Shown>{{u"4"_s, WindowPlumbing::Showing::Modeless},
+                                                                    {u"5"_s, WindowPlumbing::Showing::Modeless},
+                                                                    {u"5"_s, WindowPlumbing::Showing::Modal}}));
     }
 
     void deleteAsksThenDeletesWhatTheOrderOwns()
     {
         show(u"1"_s);
         clickRow(grid(), u"定单号"_s, u"1"_s);
-        m_f->prompter.answers << false << true;
+        m_ui->prompter.answers << false << true;
         button(u"btndeleteorder"_s)->click();
-        QCOMPARE(count(m_f->db(), u"dingdanbiao"_s, 1), 1);
+        QCOMPARE(rowsOf(m_ui->db(), u"dingdanbiao"_s, 1), 1);
         QCOMPARE(listed(), (QStringList{u"1"_s, u"5"_s, u"4"_s}));
 
         button(u"btndeleteorder"_s)->click();
-        QCOMPARE(m_f->prompter.messages,
+        QCOMPARE(m_ui->prompter.messages,
                  (QStringList{TFrmShengXiaoDanChaxun::DeleteQuestion, TFrmShengXiaoDanChaxun::DeleteQuestion}));
         QCOMPARE(TFrmShengXiaoDanChaxun::DeleteQuestion, u"确认要执行删除定单操作么？"_s);
-        QCOMPARE(count(m_f->db(), u"dingdanbiao"_s, 1), 0);
-        QCOMPARE(count(m_f->db(), u"dingdanshujubiao"_s, 1), 0);
-        QCOMPARE(count(m_f->db(), u"huankuanbiao"_s, 1), 1);
-        QCOMPARE(count(m_f->db(), u"hetongbiao"_s, 1), 1);
+        QCOMPARE(rowsOf(m_ui->db(), u"dingdanbiao"_s, 1), 0);
+        QCOMPARE(rowsOf(m_ui->db(), u"dingdanshujubiao"_s, 1), 0);
+        QCOMPARE(rowsOf(m_ui->db(), u"huankuanbiao"_s, 1), 1);
+        QCOMPARE(rowsOf(m_ui->db(), u"hetongbiao"_s, 1), 1);
         QCOMPARE(listed(), (QStringList{u"5"_s, u"4"_s}));
         // The deleted order can no longer be opened.
         QCOMPARE(selected(), u"0"_s);
         button(u"Button2"_s)->click();
-        QVERIFY(m_f->ui.plumbing.effectiveOrdersShown.isEmpty());
+        QVERIFY(m_ui->plumbing.effectiveOrdersShown.isEmpty());
     }
 
     void deleteFailureIsTold()
@@ -312,12 +283,12 @@ private Q_SLOTS:
         show(u"1"_s);
         clickRow(grid(), u"定单号"_s, u"1"_s);
         // A table the deletion needs is gone: nothing of the order is deleted.
-        QVERIFY(execute(m_f->db(), u"drop table zhuchibiao"_s));
-        m_f->prompter.answers << true;
+        QVERIFY(execute(m_ui->db(), u"drop table zhuchibiao"_s));
+        m_ui->prompter.answers << true;
         button(u"btndeleteorder"_s)->click();
-        QCOMPARE(m_f->prompter.messages.last(), u"数据处理错误，请重试"_s);
-        QCOMPARE(count(m_f->db(), u"dingdanbiao"_s, 1), 1);
-        QCOMPARE(count(m_f->db(), u"dingdanshujubiao"_s, 1), 1);
+        QCOMPARE(m_ui->prompter.messages.last(), u"数据处理错误，请重试"_s);
+        QCOMPARE(rowsOf(m_ui->db(), u"dingdanbiao"_s, 1), 1);
+        QCOMPARE(rowsOf(m_ui->db(), u"dingdanshujubiao"_s, 1), 1);
         QCOMPARE(selected(), u"1"_s);
     }
 
@@ -341,16 +312,16 @@ private Q_SLOTS:
     void exportsTheList()
     {
         show(u"1"_s);
-        const QString file = m_f->ui.state.path(u"orders.xlsx"_s);
-        m_f->prompter.files.enqueue(file);
+        const QString file = m_ui->state.path(u"orders.xlsx"_s);
+        m_ui->prompter.files.enqueue(file);
         button(u"btn2"_s)->click();
-        QCOMPARE(m_f->prompter.proposed, QStringList{u"定单总览.xlsx"_s});
+        QCOMPARE(m_ui->prompter.proposed, QStringList{u"定单总览.xlsx"_s});
         const Workbook book(file);
         QVERIFY2(book.isValid(), qPrintable(book.error()));
         QCOMPARE(book.sheetName(), u"定单总览"_s);
         QCOMPARE(book.text(1, 3), u"定单总览"_s);
         QCOMPARE(book.lastRow(), 6); // titles in row 3, the three orders below
-        QCOMPARE(m_f->ui.desktop.opened, QStringList{file});
+        QCOMPARE(m_ui->desktop.opened, QStringList{file});
     }
 };
 

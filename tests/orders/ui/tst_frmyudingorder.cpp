@@ -1,3 +1,5 @@
+#include "DbRows.h"
+#include "GridDriver.h"
 #include "ModalDriver.h"
 #include "RowBuilders.h"
 #include "UiContext.h"
@@ -28,85 +30,17 @@ const QString Shop = u"01"_s;
 const QDate Wedding(2026, 10, 1);
 const QString Host = u"王刚"_s;
 
-// Records what the save dialog proposed.
-class RecordingPrompter : public ScriptedPrompter {
-public:
-    QStringList proposed;
-
-    QString saveFileName(QWidget *parent, const QString &title, const QString &proposedName,
-                         const QString &filter) override
-    {
-        proposed << proposedName;
-        return ScriptedPrompter::saveFileName(parent, title, proposedName, filter);
-    }
-};
-
-struct Fixture {
-    UiContext ui;
-    RecordingPrompter prompter;
-    AppContext context = ui.contextWith(prompter);
-
-    TDataModule1 &db() { return ui.database.db(); }
-    QString path(const QString &relative) const { return ui.state.path(relative); }
-};
-
-QString value(TDataModule1 &db, const QString &sql)
-{
-    Query query(db, sql);
-    if (!query.exec() || !query.first())
-        return u"<none>"_s;
-    return Query::textOf(query.rows().first().value(0));
-}
-
 // Orders, lines and host bookings as the reservation window finds them.
 const OrderRow Reservation{.state = u"预定"_s, .time = u"10:00:00"_s, .deposit = 0};
 const LineRow Line{.wedding = Wedding, .time = u"10:00:00"_s, .shop = Shop};
 const BookingRow HostBooking{.host = Host, .wedding = Wedding};
-
-template <typename T> T *child(QWidget &window, const QString &name)
-{
-    T *widget = window.findChild<T *>(name);
-    if (!widget)
-        qFatal("no control %s", qPrintable(name));
-    return widget;
-}
-
-QStringList column(QTableView *grid, const QString &name)
-{
-    QAbstractItemModel *model = grid->model();
-    int col = -1;
-    for (int c = 0; c < model->columnCount(); ++c)
-        if (model->headerData(c, Qt::Horizontal).toString() == name)
-            col = c;
-    QStringList values;
-    for (int r = 0; col >= 0 && r < model->rowCount(); ++r)
-        values << model->index(r, col).data().toString();
-    return values;
-}
-
-int rowOf(QTableView *grid, const QString &columnName, const QString &text)
-{
-    return int(column(grid, columnName).indexOf(text));
-}
-
-void clickRow(QTableView *grid, int row, bool twice)
-{
-    QVERIFY(row >= 0);
-    const QModelIndex index = grid->model()->index(row, 0);
-    grid->scrollTo(index);
-    const QPoint centre = grid->visualRect(index).center();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
-    // A double-click counts on the row the first click pressed.
-    if (twice)
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre);
-}
 
 } // namespace
 
 class TestFrmYudingOrder : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Fixture> m_f;
+    std::unique_ptr<UiContext> m_ui;
     std::unique_ptr<TFrmYudingOrder> m_window;
 
     TFrmYudingOrder &window() { return *m_window; }
@@ -118,36 +52,36 @@ class TestFrmYudingOrder : public QObject {
 
     void show(bool admin)
     {
-        m_f->ui.state.userRole = admin ? u"2"_s : u"0"_s;
-        m_f->ui.state.isAdmin = admin;
-        m_f->ui.state.isOrdinary = !admin;
-        m_window = std::make_unique<TFrmYudingOrder>(m_f->context);
+        m_ui->state.userRole = admin ? u"2"_s : u"0"_s;
+        m_ui->state.isAdmin = admin;
+        m_ui->state.isOrdinary = !admin;
+        m_window = std::make_unique<TFrmYudingOrder>(m_ui->context);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
     void openOrder(const QString &orderNo)
     {
-        clickRow(orders(), rowOf(orders(), u"定单号"_s, orderNo), true);
+        clickRow(orders(), u"定单号"_s, orderNo, true);
         QCOMPARE(text(u"edtydddh"_s), orderNo);
     }
 
 private Q_SLOTS:
     void init()
     {
-        m_f = std::make_unique<Fixture>();
-        ZUVA_REQUIRE_DB(m_f->ui.database);
+        m_ui = std::make_unique<UiContext>();
+        ZUVA_REQUIRE_DB(m_ui->database);
         // The connection check reads the shop from flag.ini.
-        QVERIFY(TIniFile32(m_f->path(u"flag.ini"_s)).WriteString(u"Shop"_s, u"id"_s, Shop));
-        m_f->ui.state.shopId = Shop;
-        const QString media = m_f->path(u"media"_s);
+        QVERIFY(TIniFile32(m_ui->path(u"flag.ini"_s)).WriteString(u"Shop"_s, u"id"_s, Shop));
+        m_ui->state.shopId = Shop;
+        const QString media = m_ui->path(u"media"_s);
         for (const QString &folder : {u"A鲜花/手捧花"_s, u"C场地布置/主题"_s, u"H主持人"_s}) {
             QVERIFY(QDir().mkpath(media + u'/' + folder));
             QFile file(media + u'/' + folder + u"/样品￥100.jpg"_s);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        QVERIFY(TIniFile32(m_f->path(u"mediaset.ini"_s)).WriteString(u"mediafolder"_s, u"path"_s, media));
+        QVERIFY(TIniFile32(m_ui->path(u"mediaset.ini"_s)).WriteString(u"mediafolder"_s, u"path"_s, media));
 
-        TDataModule1 &db = m_f->db();
+        TDataModule1 &db = m_ui->db();
         addOrder(db,
                  {.orderNo = 1,
                   .shop = Shop,
@@ -202,14 +136,14 @@ private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
-        const QString script = m_f->prompter.scriptProblems() + m_f->ui.prompter.scriptProblems();
-        m_f.reset();
+        const QString script = m_ui->prompter.scriptProblems();
+        m_ui.reset();
         ZUVA_VERIFY_SCRIPT(script);
     }
 
     void theMainWindowShowsItFromItsLargeButton()
     {
-        TMainForm form(m_f->context);
+        TMainForm form(m_ui->context);
         TFrmYudingOrder *shown = nullptr;
         onNextModal<TFrmYudingOrder>(this, [&](TFrmYudingOrder *window) {
             shown = window;
@@ -255,7 +189,7 @@ private Q_SLOTS:
         QComboBox *shop = child<QComboBox>(window(), u"cbbfdbh"_s);
         QCOMPARE(shop->currentText(), Shop);
         QVERIFY(!shop->isEnabled());
-        QCOMPARE(child<QDateEdit>(window(), u"dtphlrqf"_s)->date(), m_f->ui.clock.today());
+        QCOMPARE(child<QDateEdit>(window(), u"dtphlrqf"_s)->date(), m_ui->clock.today());
         QVERIFY(child<QRadioButton>(window(), u"rbshopid"_s)->isChecked());
         // The shop's reservations only, by wedding date.
         QCOMPARE(column(orders(), u"定单号"_s), (QStringList{u"1"_s, u"3"_s}));
@@ -299,7 +233,7 @@ private Q_SLOTS:
         QCOMPARE(column(orders(), u"定单号"_s), expected);
         QCOMPARE(lines()->model()->rowCount(), 0);
         QCOMPARE(window().currentOrderNo(), 0);
-        QCOMPARE(value(m_f->db(), u"select count(*) from dingdanbiao"_s), u"3"_s);
+        QCOMPARE(value(m_ui->db(), u"select count(*) from dingdanbiao"_s), u"3"_s);
     }
 
     void openingAnOrderFillsTheBoxes()
@@ -335,19 +269,19 @@ private Q_SLOTS:
         show(false);
         // Nothing is open yet: nothing changes.
         button(u"btnsc"_s)->click();
-        QCOMPARE(value(m_f->db(), u"select count(*) from dingdanshujubiao where 定单号=1"_s), u"4"_s);
+        QCOMPARE(value(m_ui->db(), u"select count(*) from dingdanshujubiao where 定单号=1"_s), u"4"_s);
 
         openOrder(u"1"_s);
-        clickRow(lines(), rowOf(lines(), u"名称"_s, u"森林"_s), false);
+        clickRow(lines(), u"名称"_s, u"森林"_s, false);
         button(u"btnsc"_s)->click();
-        QVERIFY2(m_f->prompter.messages.isEmpty(), qPrintable(m_f->prompter.messages.join(u'|')));
+        QVERIFY2(m_ui->prompter.messages.isEmpty(), qPrintable(m_ui->prompter.messages.join(u'|')));
         // 3600 − 2000 × 90 / 100
         QCOMPARE(text(u"edtQDJE"_s), u"1800"_s);
         QCOMPARE(text(u"edtFYZJ"_s), u"1800"_s);
         QCOMPARE(text(u"edtxcfy"_s), u"0"_s);
         QCOMPARE(text(u"edtWFJE"_s), u"1800"_s);
         QCOMPARE(column(lines(), u"名称"_s), (QStringList{u"玫瑰"_s, Host}));
-        QCOMPARE(value(m_f->db(), u"select 签单金额 from dingdanbiao where 定单号=1"_s), u"1800"_s);
+        QCOMPARE(value(m_ui->db(), u"select 签单金额 from dingdanbiao where 定单号=1"_s), u"1800"_s);
         // The cancelled line is no longer selected: pressing again changes nothing.
         button(u"btnsc"_s)->click();
         QCOMPARE(lines()->model()->rowCount(), 2);
@@ -358,15 +292,15 @@ private Q_SLOTS:
     {
         show(false);
         openOrder(u"3"_s);
-        m_f->prompter.answers.enqueue(false);
+        m_ui->prompter.answers.enqueue(false);
         button(u"btn5"_s)->click();
-        QCOMPARE(m_f->prompter.messages, QStringList{u"确认要执行删除预定定单操作么？"_s});
-        QCOMPARE(value(m_f->db(), u"select count(*) from dingdanbiao where 定单号=3"_s), u"1"_s);
+        QCOMPARE(m_ui->prompter.messages, QStringList{u"确认要执行删除预定定单操作么？"_s});
+        QCOMPARE(value(m_ui->db(), u"select count(*) from dingdanbiao where 定单号=3"_s), u"1"_s);
 
-        m_f->prompter.answers.enqueue(true);
+        m_ui->prompter.answers.enqueue(true);
         button(u"btn5"_s)->click();
-        QCOMPARE(value(m_f->db(), u"select count(*) from dingdanbiao where 定单号=3"_s), u"0"_s);
-        QCOMPARE(value(m_f->db(), u"select count(*) from dingdanshujubiao where 定单号=3"_s), u"0"_s);
+        QCOMPARE(value(m_ui->db(), u"select count(*) from dingdanbiao where 定单号=3"_s), u"0"_s);
+        QCOMPARE(value(m_ui->db(), u"select count(*) from dingdanshujubiao where 定单号=3"_s), u"0"_s);
         QCOMPARE(column(orders(), u"定单号"_s), QStringList{u"1"_s});
         QCOMPARE(lines()->model()->rowCount(), 0);
     }
@@ -376,23 +310,23 @@ private Q_SLOTS:
     void aStaleListCannotTouchAnEffectiveOrder()
     {
         QList<CatalogueRequest> requests;
-        m_f->ui.plumbing.onCatalogue = [&](const CatalogueRequest &request) { requests << request; };
+        m_ui->plumbing.onCatalogue = [&](const CatalogueRequest &request) { requests << request; };
         show(false);
         openOrder(u"3"_s);
-        QVERIFY(execute(m_f->db(), u"update dingdanbiao set 定单状态='生效' where 定单号=3"_s));
+        QVERIFY(execute(m_ui->db(), u"update dingdanbiao set 定单状态='生效' where 定单号=3"_s));
 
         button(u"btn2"_s)->click();
         QVERIFY(requests.isEmpty());
-        QCOMPARE(m_f->prompter.messages.takeLast(), ReservationService::NoLongerReserved);
+        QCOMPARE(m_ui->prompter.messages.takeLast(), ReservationService::NoLongerReserved);
         QCOMPARE(column(orders(), u"定单号"_s), QStringList{u"1"_s});
 
         openOrder(u"1"_s);
-        QVERIFY(execute(m_f->db(), u"update dingdanbiao set 定单状态='生效' where 定单号=1"_s));
-        m_f->prompter.answers.enqueue(true);
+        QVERIFY(execute(m_ui->db(), u"update dingdanbiao set 定单状态='生效' where 定单号=1"_s));
+        m_ui->prompter.answers.enqueue(true);
         button(u"btn5"_s)->click();
-        QCOMPARE(m_f->prompter.messages.takeLast(), ReservationService::NoLongerReserved);
-        QCOMPARE(value(m_f->db(), u"select count(*) from dingdanbiao where 定单号=1"_s), u"1"_s);
-        QVERIFY(value(m_f->db(), u"select count(*) from dingdanshujubiao where 定单号=1"_s) != u"0"_s);
+        QCOMPARE(m_ui->prompter.messages.takeLast(), ReservationService::NoLongerReserved);
+        QCOMPARE(value(m_ui->db(), u"select count(*) from dingdanbiao where 定单号=1"_s), u"1"_s);
+        QVERIFY(value(m_ui->db(), u"select count(*) from dingdanshujubiao where 定单号=1"_s) != u"0"_s);
         QCOMPARE(orders()->model()->rowCount(), 0);
     }
 
@@ -401,20 +335,20 @@ private Q_SLOTS:
         show(false);
         deposit()->setValue(1000);
         button(u"btnok"_s)->click();
-        QCOMPARE(m_f->prompter.messages.takeLast(), ReservationService::NoOrderOpen);
+        QCOMPARE(m_ui->prompter.messages.takeLast(), ReservationService::NoOrderOpen);
 
         openOrder(u"1"_s);
         button(u"btnok"_s)->click();
-        QCOMPARE(m_f->prompter.messages.takeLast(), ReservationService::NoDeposit);
-        QCOMPARE(value(m_f->db(), u"select count(*) from huankuanbiao"_s), u"0"_s);
+        QCOMPARE(m_ui->prompter.messages.takeLast(), ReservationService::NoDeposit);
+        QCOMPARE(value(m_ui->db(), u"select count(*) from huankuanbiao"_s), u"0"_s);
 
         deposit()->setValue(2000);
         button(u"btnok"_s)->click();
-        QCOMPARE(m_f->prompter.messages.takeLast(), ReservationService::Confirmed);
+        QCOMPARE(m_ui->prompter.messages.takeLast(), ReservationService::Confirmed);
         QVERIFY(!window().isVisible());
         QCOMPARE(window().result(), int(QDialog::Accepted));
         QCOMPARE(deposit()->value(), 0);
-        TDataModule1 &db = m_f->db();
+        TDataModule1 &db = m_ui->db();
         QCOMPARE(value(db, u"select 定单状态 || 状态 from dingdanbiao where 定单号=1"_s), u"生效未查看"_s);
         QCOMPARE(value(db, u"select 定金 from dingdanbiao where 定单号=1"_s), u"2000"_s);
         QCOMPARE(value(db, u"select 交款类型 || 状态 from huankuanbiao where 定单号=1"_s), u"定金未结款"_s);
@@ -429,34 +363,34 @@ private Q_SLOTS:
     void aFullHostKeepsTheOrderOpen()
     {
         for (const QString &time : {u"08:00:00"_s, u"09:00:00"_s, u"11:00:00"_s})
-            addBooking(m_f->db(), {.orderNo = 50, .time = time, .state = u"生效"_s, .morning = 1, .afternoon = 0},
+            addBooking(m_ui->db(), {.orderNo = 50, .time = time, .state = u"生效"_s, .morning = 1, .afternoon = 0},
                        HostBooking);
         show(false);
         openOrder(u"1"_s);
         deposit()->setValue(2000);
         button(u"btnok"_s)->click();
-        QCOMPARE(m_f->prompter.messages.takeLast(), HostScheduleCheck::MorningFull);
+        QCOMPARE(m_ui->prompter.messages.takeLast(), HostScheduleCheck::MorningFull);
         QVERIFY(window().isVisible());
-        QCOMPARE(value(m_f->db(), u"select 定单状态 from dingdanbiao where 定单号=1"_s), u"预定"_s);
+        QCOMPARE(value(m_ui->db(), u"select 定单状态 from dingdanbiao where 定单号=1"_s), u"预定"_s);
         QCOMPARE(window().currentOrderNo(), 1);
         QCOMPARE(lines()->model()->rowCount(), 3);
 
         // Without the host the order goes through, deposit still in its box.
-        clickRow(lines(), rowOf(lines(), u"名称"_s, Host), false);
+        clickRow(lines(), u"名称"_s, Host, false);
         button(u"btnsc"_s)->click();
         QCOMPARE(deposit()->value(), 2000);
         button(u"btnok"_s)->click();
-        QCOMPARE(m_f->prompter.messages.takeLast(), ReservationService::Confirmed);
-        QCOMPARE(value(m_f->db(), u"select 定单状态 from dingdanbiao where 定单号=1"_s), u"生效"_s);
-        QCOMPARE(value(m_f->db(), u"select 签单金额 from huankuanbiao where 定单号=1"_s), u"2600"_s);
-        QCOMPARE(value(m_f->db(), u"select count(*) from zhuchibiao where 定单号=1"_s), u"0"_s);
+        QCOMPARE(m_ui->prompter.messages.takeLast(), ReservationService::Confirmed);
+        QCOMPARE(value(m_ui->db(), u"select 定单状态 from dingdanbiao where 定单号=1"_s), u"生效"_s);
+        QCOMPARE(value(m_ui->db(), u"select 签单金额 from huankuanbiao where 定单号=1"_s), u"2600"_s);
+        QCOMPARE(value(m_ui->db(), u"select count(*) from zhuchibiao where 定单号=1"_s), u"0"_s);
     }
 
     void servicesComeFromTheCatalogue()
     {
         QList<CatalogueRequest> requests;
         show(false);
-        m_f->ui.plumbing.onCatalogue = [&](const CatalogueRequest &request) {
+        m_ui->plumbing.onCatalogue = [&](const CatalogueRequest &request) {
             requests << request;
             // The catalogue adds a flower line of 1000 and reports the order's new totals.
             if (request.mode == CatalogueMode::AddToReservation) {
@@ -468,7 +402,7 @@ private Q_SLOTS:
         };
 
         button(u"btn2"_s)->click();
-        QCOMPARE(m_f->prompter.messages.takeLast(), TFrmYudingOrder::NoOrderForServices);
+        QCOMPARE(m_ui->prompter.messages.takeLast(), TFrmYudingOrder::NoOrderForServices);
         QVERIFY(requests.isEmpty());
 
         openOrder(u"1"_s);
@@ -486,7 +420,7 @@ private Q_SLOTS:
         QCOMPARE(text(u"edtWFJE"_s), u"4100"_s);
 
         // A line double-clicked is replaced; the catalogue opens on the line's category.
-        clickRow(lines(), rowOf(lines(), u"名称"_s, u"森林"_s), true);
+        clickRow(lines(), u"名称"_s, u"森林"_s, true);
         QCOMPARE(requests.size(), 2);
         const CatalogueRequest replace = requests.last();
         QCOMPARE(replace.mode, CatalogueMode::ReplaceReservationLine);
@@ -504,10 +438,10 @@ private Q_SLOTS:
 
         // An unusable media folder sends the user to the settings.
         QVERIFY(
-            TIniFile32(m_f->path(u"mediaset.ini"_s)).WriteString(u"mediafolder"_s, u"path"_s, m_f->path(u"none"_s)));
+            TIniFile32(m_ui->path(u"mediaset.ini"_s)).WriteString(u"mediafolder"_s, u"path"_s, m_ui->path(u"none"_s)));
         button(u"btn2"_s)->click();
-        QCOMPARE(m_f->prompter.messages.takeLast(), TFrmYudingOrder::MediaFolderUnusable);
-        QCOMPARE(m_f->ui.plumbing.settingsShown, 1);
+        QCOMPARE(m_ui->prompter.messages.takeLast(), TFrmYudingOrder::MediaFolderUnusable);
+        QCOMPARE(m_ui->plumbing.settingsShown, 1);
         QCOMPARE(requests.size(), 2);
     }
 
@@ -515,13 +449,13 @@ private Q_SLOTS:
     {
         show(false);
         openOrder(u"1"_s);
-        const QString ordersFile = m_f->path(u"orders.xlsx"_s);
-        const QString linesFile = m_f->path(u"lines.xlsx"_s);
-        m_f->prompter.files.enqueue(ordersFile);
-        m_f->prompter.files.enqueue(linesFile);
+        const QString ordersFile = m_ui->path(u"orders.xlsx"_s);
+        const QString linesFile = m_ui->path(u"lines.xlsx"_s);
+        m_ui->prompter.files.enqueue(ordersFile);
+        m_ui->prompter.files.enqueue(linesFile);
         button(u"btn3"_s)->click();
         button(u"btn9"_s)->click();
-        QCOMPARE(m_f->prompter.proposed, (QStringList{u"定单明细.xlsx"_s, u"定单号1-服务明细.xlsx"_s}));
+        QCOMPARE(m_ui->prompter.proposed, (QStringList{u"定单明细.xlsx"_s, u"定单号1-服务明细.xlsx"_s}));
 
         const Workbook ordersBook(ordersFile);
         QVERIFY2(ordersBook.isValid(), qPrintable(ordersBook.error()));
@@ -532,7 +466,7 @@ private Q_SLOTS:
         QVERIFY2(linesBook.isValid(), qPrintable(linesBook.error()));
         QCOMPARE(linesBook.sheetName(), u"预定服务明细"_s);
         QCOMPARE(linesBook.lastRow(), 6);
-        QCOMPARE(m_f->ui.desktop.opened, (QStringList{ordersFile, linesFile}));
+        QCOMPARE(m_ui->desktop.opened, (QStringList{ordersFile, linesFile}));
     }
 };
 

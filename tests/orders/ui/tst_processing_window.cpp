@@ -1,3 +1,5 @@
+#include "DbRows.h"
+#include "GridDriver.h"
 #include "ModalDriver.h"
 #include "RowBuilders.h"
 #include "UiContext.h"
@@ -32,85 +34,6 @@ const QDate Wedding(2026, 10, 1);
 const QString Host = u"王刚"_s;
 const QString Picture = u"/C场地布置/主题/森林￥2000.jpg"_s;
 
-// Records what the save dialog proposed.
-class RecordingPrompter : public ScriptedPrompter {
-public:
-    QStringList proposed;
-
-    QString saveFileName(QWidget *parent, const QString &title, const QString &proposedName,
-                         const QString &filter) override
-    {
-        proposed << proposedName;
-        return ScriptedPrompter::saveFileName(parent, title, proposedName, filter);
-    }
-};
-
-struct Fixture {
-    UiContext ui;
-    RecordingPrompter prompter;
-    AppContext context = ui.contextWith(prompter);
-
-    TDataModule1 &db() { return ui.database.db(); }
-    QString path(const QString &relative) const { return ui.state.path(relative); }
-};
-
-QString value(TDataModule1 &db, const QString &sql)
-{
-    Query query(db, sql);
-    if (!query.exec() || !query.first())
-        return u"<none>"_s;
-    return Query::textOf(query.rows().first().value(0));
-}
-
-// Every row of the tables the window writes, to show that an action wrote nothing.
-QString snapshot(TDataModule1 &db)
-{
-    QStringList texts;
-    for (const QString &sql :
-         {u"select * from dingdanbiao order by 定单号"_s, u"select * from dingdanshujubiao order by 定单号, 编号"_s,
-          u"select * from zhuchibiao order by 定单号"_s, u"select * from huankuanbiao order by 定单号"_s}) {
-        Query query(db, sql);
-        if (!query.exec())
-            qFatal("%s", qPrintable(query.errorText()));
-        for (const QSqlRecord &record : query.rows())
-            for (int i = 0; i < record.count(); ++i)
-                texts << record.fieldName(i) + u'=' + Query::textOf(record.value(i));
-    }
-    return texts.join(u',');
-}
-
-template <typename T> T *child(QWidget &window, const QString &name)
-{
-    T *widget = window.findChild<T *>(name);
-    if (!widget)
-        qFatal("no control %s", qPrintable(name));
-    return widget;
-}
-
-QStringList column(QTableView *grid, const QString &name)
-{
-    QAbstractItemModel *model = grid->model();
-    int col = -1;
-    for (int c = 0; c < model->columnCount(); ++c)
-        if (model->headerData(c, Qt::Horizontal).toString() == name)
-            col = c;
-    QStringList values;
-    for (int r = 0; col >= 0 && r < model->rowCount(); ++r)
-        values << model->index(r, col).data().toString();
-    return values;
-}
-
-void clickRow(QTableView *grid, int row, bool twice)
-{
-    QVERIFY(row >= 0);
-    const QModelIndex index = grid->model()->index(row, 0);
-    grid->scrollTo(index);
-    const QPoint centre = grid->visualRect(index).center();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
-    if (twice)
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre);
-}
-
 const LineRow Line{.orderNo = 7, .wedding = Wedding, .time = u"10:30:00"_s, .shop = Shop};
 
 } // namespace
@@ -118,7 +41,7 @@ const LineRow Line{.orderNo = 7, .wedding = Wedding, .time = u"10:30:00"_s, .sho
 class TestProcessingWindow : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Fixture> m_f;
+    std::unique_ptr<UiContext> m_ui;
     std::unique_ptr<TFrmDingDanMingxi> m_window;
 
     TFrmDingDanMingxi &window() { return *m_window; }
@@ -128,40 +51,37 @@ class TestProcessingWindow : public QObject {
     QPushButton *button(const QString &name) { return child<QPushButton>(window(), name); }
     QString orderValue(const QString &column, int orderNo = 7)
     {
-        return value(m_f->db(),
+        return value(m_ui->db(),
                      u"select "_s + column + u" from dingdanbiao where 定单号="_s + QString::number(orderNo));
     }
-    QStringList &messages() { return m_f->prompter.messages; }
+    QStringList &messages() { return m_ui->prompter.messages; }
 
     // Shows the window for the order and waits for its load.
     void show(const QString &orderNo)
     {
-        m_f->ui.state.selectedOrderNo = orderNo;
+        m_ui->state.selectedOrderNo = orderNo;
         if (!m_window)
-            m_window = std::make_unique<TFrmDingDanMingxi>(m_f->context);
+            m_window = std::make_unique<TFrmDingDanMingxi>(m_ui->context);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         QTRY_COMPARE(text(u"edtbeizhuorder"_s), orderNo);
     }
-    void clickLine(const QString &name, bool twice = false)
-    {
-        clickRow(lines(), int(column(lines(), u"名称"_s).indexOf(name)), twice);
-    }
+    void clickLine(const QString &name, bool twice = false) { clickRow(lines(), u"名称"_s, name, twice); }
 
 private Q_SLOTS:
     void init()
     {
-        m_f = std::make_unique<Fixture>();
-        ZUVA_REQUIRE_DB(m_f->ui.database);
-        QVERIFY(TIniFile32(m_f->path(u"flag.ini"_s)).WriteString(u"Shop"_s, u"id"_s, Shop));
-        m_f->ui.state.shopId = Shop;
-        const QString media = m_f->path(u"media"_s);
+        m_ui = std::make_unique<UiContext>();
+        ZUVA_REQUIRE_DB(m_ui->database);
+        QVERIFY(TIniFile32(m_ui->path(u"flag.ini"_s)).WriteString(u"Shop"_s, u"id"_s, Shop));
+        m_ui->state.shopId = Shop;
+        const QString media = m_ui->path(u"media"_s);
         QVERIFY(QDir().mkpath(media + u"/C场地布置/主题"_s));
         QFile picture(media + Picture);
         QVERIFY(picture.open(QIODevice::WriteOnly));
-        QVERIFY(TIniFile32(m_f->path(u"mediaset.ini"_s)).WriteString(u"mediafolder"_s, u"path"_s, media));
+        QVERIFY(TIniFile32(m_ui->path(u"mediaset.ini"_s)).WriteString(u"mediafolder"_s, u"path"_s, media));
 
-        TDataModule1 &db = m_f->db();
+        TDataModule1 &db = m_ui->db();
         addOrder(db, {.orderNo = 7,
                       .shop = Shop,
                       .state = u"生效"_s,
@@ -209,8 +129,8 @@ private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
-        const QString script = m_f->prompter.scriptProblems() + m_f->ui.prompter.scriptProblems();
-        m_f.reset();
+        const QString script = m_ui->prompter.scriptProblems();
+        m_ui.reset();
         ZUVA_VERIFY_SCRIPT(script);
     }
 
@@ -255,13 +175,13 @@ private Q_SLOTS:
 
         // An administrator of role 3 may neither delete nor add services nor change the amounts.
         window().hide();
-        m_f->ui.state.userRole = u"3"_s;
+        m_ui->state.userRole = u"3"_s;
         show(u"7"_s);
         for (const QString &name : {u"btnsc"_s, u"btn1"_s, u"btn3"_s})
             QVERIFY2(!button(name)->isEnabled(), qPrintable(name));
         QVERIFY(button(u"Button2"_s)->isEnabled());
         window().hide();
-        m_f->ui.state.userRole = u"1"_s;
+        m_ui->state.userRole = u"1"_s;
         show(u"7"_s);
         QVERIFY(button(u"btnsc"_s)->isEnabled());
 
@@ -303,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(text(u"edthtddh"_s), u"7"_s);
         QCOMPARE(column(lines(), u"名称"_s), (QStringList{u"森林"_s, u"玫瑰"_s, u"玫瑰"_s, Host}));
         QCOMPARE(orderValue(u"状态"_s), u"已查看"_s);
-        QCOMPARE(value(m_f->db(), u"select 状态 from huankuanbiao where 定单号=7"_s), u"已结款"_s);
+        QCOMPARE(value(m_ui->db(), u"select 状态 from huankuanbiao where 定单号=7"_s), u"已结款"_s);
         QVERIFY(messages().isEmpty());
     }
 
@@ -334,19 +254,19 @@ private Q_SLOTS:
     void deletingAServiceAsksFirst()
     {
         show(u"7"_s);
-        const QString before = snapshot(m_f->db());
+        const QString before = orderSnapshot(m_ui->db());
         // No line clicked since loading: the question comes, nothing changes.
-        m_f->prompter.answers.enqueue(true);
+        m_ui->prompter.answers.enqueue(true);
         button(u"btnsc"_s)->click();
         QCOMPARE(messages(), QStringList{TFrmDingDanMingxi::DeleteQuestion});
-        QCOMPARE(snapshot(m_f->db()), before);
+        QCOMPARE(orderSnapshot(m_ui->db()), before);
 
         clickLine(u"玫瑰"_s);
-        m_f->prompter.answers.enqueue(false);
+        m_ui->prompter.answers.enqueue(false);
         button(u"btnsc"_s)->click();
-        QCOMPARE(snapshot(m_f->db()), before);
+        QCOMPARE(orderSnapshot(m_ui->db()), before);
 
-        m_f->prompter.answers.enqueue(true);
+        m_ui->prompter.answers.enqueue(true);
         button(u"btnsc"_s)->click();
         QCOMPARE(messages().size(), 3);
         QCOMPARE(column(lines(), u"名称"_s), (QStringList{u"森林"_s, Host}));
@@ -360,10 +280,10 @@ private Q_SLOTS:
         QCOMPARE(text(u"edtmc"_s), QString());
 
         clickLine(Host);
-        m_f->prompter.answers.enqueue(true);
+        m_ui->prompter.answers.enqueue(true);
         button(u"btnsc"_s)->click();
         QCOMPARE(column(lines(), u"名称"_s), QStringList{u"森林"_s});
-        QCOMPARE(value(m_f->db(), u"select count(*) from zhuchibiao"_s), u"0"_s);
+        QCOMPARE(value(m_ui->db(), u"select count(*) from zhuchibiao"_s), u"0"_s);
         QCOMPARE(text(u"edtQDJE"_s), u"2000"_s);
     }
 
@@ -377,14 +297,14 @@ private Q_SLOTS:
         QCOMPARE(orderValue(u"预定酒店"_s), quoted);
         QCOMPARE(orderValue(u"定单状态"_s), u"修改"_s);
 
-        QVERIFY(execute(m_f->db(), u"update dingdanbiao set 定单状态='生效' where 定单号=7"_s));
+        QVERIFY(execute(m_ui->db(), u"update dingdanbiao set 定单状态='生效' where 定单号=7"_s));
         edit(u"edtDLWZ"_s)->setText(u"草坪"_s);
         button(u"Button3"_s)->click();
         QCOMPARE(messages().takeLast(), u"典礼位置修改成功"_s);
         QCOMPARE(orderValue(u"典礼位置"_s), u"草坪"_s);
         QCOMPARE(orderValue(u"定单状态"_s), u"修改"_s);
 
-        QVERIFY(execute(m_f->db(), u"update dingdanbiao set 定单状态='生效' where 定单号=7"_s));
+        QVERIFY(execute(m_ui->db(), u"update dingdanbiao set 定单状态='生效' where 定单号=7"_s));
         const QString remarks = QString(u"备注'\"\n"_s).repeated(2500);
         child<QPlainTextEdit>(window(), u"membeizhu"_s)->setPlainText(remarks);
         button(u"Button5"_s)->click();
@@ -397,12 +317,12 @@ private Q_SLOTS:
     void changingTheAmounts()
     {
         show(u"7"_s);
-        const QString before = snapshot(m_f->db());
+        const QString before = orderSnapshot(m_ui->db());
         for (const QString &bad : {u"1.2.3"_s, QString()}) {
             edit(u"edtQDJE"_s)->setText(bad);
             button(u"btn3"_s)->click();
             QCOMPARE(messages().takeLast(), EffectiveOrderService::SignedAmountNotNumber);
-            QCOMPARE(snapshot(m_f->db()), before);
+            QCOMPARE(orderSnapshot(m_ui->db()), before);
         }
 
         edit(u"edtQDJE"_s)->setText(u"4000"_s);
@@ -410,7 +330,7 @@ private Q_SLOTS:
         QCOMPARE(messages().takeLast(), u"修改的信息提交成功。"_s);
         QCOMPARE(orderValue(u"签单金额"_s), u"4000"_s);
         QCOMPARE(orderValue(u"状态"_s), u"未查看"_s);
-        QCOMPARE(value(m_f->db(), u"select 签单金额 || 状态 from huankuanbiao where 定单号=7"_s), u"4000未结款"_s);
+        QCOMPARE(value(m_ui->db(), u"select 签单金额 || 状态 from huankuanbiao where 定单号=7"_s), u"4000未结款"_s);
         QCOMPARE(text(u"edtWFJE"_s), u"2999.9"_s);
     }
 
@@ -418,28 +338,28 @@ private Q_SLOTS:
     {
         show(u"7"_s);
         clickLine(u"玫瑰"_s, true);
-        QVERIFY(m_f->ui.desktop.opened.isEmpty()); // no picture stored for it
+        QVERIFY(m_ui->desktop.opened.isEmpty()); // no picture stored for it
         clickLine(u"森林"_s, true);
-        QCOMPARE(m_f->ui.desktop.opened, QStringList{m_f->path(u"media"_s) + Picture});
+        QCOMPARE(m_ui->desktop.opened, QStringList{m_ui->path(u"media"_s) + Picture});
 
         // An unusable media folder sends the user to the settings.
         QVERIFY(
-            TIniFile32(m_f->path(u"mediaset.ini"_s)).WriteString(u"mediafolder"_s, u"path"_s, m_f->path(u"none"_s)));
+            TIniFile32(m_ui->path(u"mediaset.ini"_s)).WriteString(u"mediafolder"_s, u"path"_s, m_ui->path(u"none"_s)));
         clickLine(u"森林"_s, true);
         QCOMPARE(messages().takeLast(), TFrmDingDanMingxi::MediaFolderUnusable);
-        QCOMPARE(m_f->ui.plumbing.settingsShown, 1);
-        QCOMPARE(m_f->ui.desktop.opened.size(), 1);
+        QCOMPARE(m_ui->plumbing.settingsShown, 1);
+        QCOMPARE(m_ui->desktop.opened.size(), 1);
     }
 
     void addingServicesReloadsTheOrder()
     {
         show(u"7"_s);
         bool finish = false;
-        m_f->ui.plumbing.onCatalogue = [&](const CatalogueRequest &request) {
+        m_ui->plumbing.onCatalogue = [&](const CatalogueRequest &request) {
             // The catalogue adds a line of 500 and raises the signed amount by it.
-            addLine(m_f->db(),
+            addLine(m_ui->db(),
                     {.lineNo = 9, .category = u"B婚车"_s, .detail = u"头车"_s, .name = u"奔驰"_s, .total = 500}, Line);
-            QVERIFY(execute(m_f->db(),
+            QVERIFY(execute(m_ui->db(),
                             u"update dingdanbiao set 签单金额=签单金额+500, 定单状态='修改' "
                             "where 定单号=:o"_s,
                             {{u"o"_s, request.orderNo}}));
@@ -447,16 +367,16 @@ private Q_SLOTS:
                 window().catalogueFinished(request.orderNo);
         };
 
-        m_f->prompter.answers.enqueue(false);
+        m_ui->prompter.answers.enqueue(false);
         button(u"btn1"_s)->click();
-        QVERIFY(m_f->ui.plumbing.catalogueRequests.isEmpty());
+        QVERIFY(m_ui->plumbing.catalogueRequests.isEmpty());
 
         // Closed without finishing: the order is read again as the catalogue left it.
-        m_f->prompter.answers.enqueue(true);
+        m_ui->prompter.answers.enqueue(true);
         button(u"btn1"_s)->click();
         QCOMPARE(messages(), (QStringList{TFrmDingDanMingxi::AddQuestion, TFrmDingDanMingxi::AddQuestion}));
-        QCOMPARE(m_f->ui.plumbing.catalogueRequests.size(), 1);
-        const CatalogueRequest request = m_f->ui.plumbing.catalogueRequests.first();
+        QCOMPARE(m_ui->plumbing.catalogueRequests.size(), 1);
+        const CatalogueRequest request = m_ui->plumbing.catalogueRequests.first();
         QCOMPARE(request.mode, CatalogueMode::AddToEffectiveOrder);
         QCOMPARE(request.orderNo, 7);
         QCOMPARE(request.weddingDate, Wedding);
@@ -467,14 +387,14 @@ private Q_SLOTS:
 
         // Finished with 提交预定的服务: signed for the full total.
         finish = true;
-        QVERIFY(execute(m_f->db(), u"delete from dingdanshujubiao where 编号=9"_s));
-        m_f->prompter.answers.enqueue(true);
+        QVERIFY(execute(m_ui->db(), u"delete from dingdanshujubiao where 编号=9"_s));
+        m_ui->prompter.answers.enqueue(true);
         button(u"btn1"_s)->click();
         QCOMPARE(text(u"edtFYZJ"_s), u"4300.5"_s);
         QCOMPARE(text(u"edtQDJE"_s), u"4300.5"_s);
         QCOMPARE(orderValue(u"签单金额"_s), u"4300.5"_s);
         QCOMPARE(orderValue(u"状态"_s), u"已查看"_s);
-        QCOMPARE(value(m_f->db(), u"select 签单金额 || 状态 from huankuanbiao where 定单号=7"_s), u"4300.5未结款"_s);
+        QCOMPARE(value(m_ui->db(), u"select 签单金额 || 状态 from huankuanbiao where 定单号=7"_s), u"4300.5未结款"_s);
 
         // The next showing keeps what is stored.
         finish = false;
@@ -484,10 +404,10 @@ private Q_SLOTS:
 
         // An unusable media folder sends the user to the settings before any question.
         QVERIFY(
-            TIniFile32(m_f->path(u"mediaset.ini"_s)).WriteString(u"mediafolder"_s, u"path"_s, m_f->path(u"none"_s)));
+            TIniFile32(m_ui->path(u"mediaset.ini"_s)).WriteString(u"mediafolder"_s, u"path"_s, m_ui->path(u"none"_s)));
         button(u"btn1"_s)->click();
         QCOMPARE(messages().takeLast(), TFrmDingDanMingxi::MediaFolderUnusable);
-        QCOMPARE(m_f->ui.plumbing.catalogueRequests.size(), 2);
+        QCOMPARE(m_ui->plumbing.catalogueRequests.size(), 2);
     }
 
     void exportWritesTheLinesWithTheirHeader()
@@ -495,16 +415,16 @@ private Q_SLOTS:
         show(u"8"_s);
         button(u"Button4"_s)->click();
         QCOMPARE(messages().takeLast(), u"无数据或数据没有激活！"_s);
-        QVERIFY(m_f->prompter.proposed.isEmpty());
+        QVERIFY(m_ui->prompter.proposed.isEmpty());
         window().hide();
 
         show(u"7"_s);
-        const QString file = m_f->path(u"lines.xlsx"_s);
-        m_f->prompter.files.enqueue(file);
+        const QString file = m_ui->path(u"lines.xlsx"_s);
+        m_ui->prompter.files.enqueue(file);
         button(u"Button4"_s)->click();
-        QCOMPARE(m_f->prompter.proposed, QStringList{u"定单号7-服务明细.xlsx"_s});
+        QCOMPARE(m_ui->prompter.proposed, QStringList{u"定单号7-服务明细.xlsx"_s});
         QCOMPARE(messages().takeLast(), TFrmDingDanMingxi::ExportSaved);
-        QCOMPARE(m_f->ui.desktop.opened, QStringList{file});
+        QCOMPARE(m_ui->desktop.opened, QStringList{file});
 
         const Workbook book(file);
         QVERIFY2(book.isValid(), qPrintable(book.error()));
@@ -536,10 +456,10 @@ private Q_SLOTS:
     {
         show(u"7"_s);
         clickLine(u"玫瑰"_s);
-        QVERIFY(execute(m_f->db(), u"delete from dingdanbiao where 定单号=7"_s));
-        const QString before = snapshot(m_f->db());
+        QVERIFY(execute(m_ui->db(), u"delete from dingdanbiao where 定单号=7"_s));
+        const QString before = orderSnapshot(m_ui->db());
 
-        m_f->prompter.answers.enqueue(true);
+        m_ui->prompter.answers.enqueue(true);
         button(u"btnsc"_s)->click();
         QCOMPARE(messages().takeLast(), EffectiveOrderService::OrderGone);
         button(u"Button2"_s)->click();
@@ -548,44 +468,44 @@ private Q_SLOTS:
         QCOMPARE(messages().takeLast(), EffectiveOrderService::OrderGone);
         button(u"Button5"_s)->click();
         QCOMPARE(messages().takeLast(), EffectiveOrderService::OrderGone);
-        m_f->prompter.answers.enqueue(true);
+        m_ui->prompter.answers.enqueue(true);
         button(u"btn1"_s)->click();
         QCOMPARE(messages().takeLast(), EffectiveOrderService::OrderGone);
-        QVERIFY(m_f->ui.plumbing.catalogueRequests.isEmpty());
-        QCOMPARE(snapshot(m_f->db()), before);
+        QVERIFY(m_ui->plumbing.catalogueRequests.isEmpty());
+        QCOMPARE(orderSnapshot(m_ui->db()), before);
 
         // Showing it again says so and lists no lines.
         window().hide();
-        m_f->ui.state.selectedOrderNo = u"7"_s;
+        m_ui->state.selectedOrderNo = u"7"_s;
         window().show();
         QTRY_COMPARE(messages().size(), 3);
         QCOMPARE(messages().last(), EffectiveOrderService::OrderGone);
         QCOMPARE(lines()->model()->rowCount(), 0);
-        QCOMPARE(snapshot(m_f->db()), before);
+        QCOMPARE(orderSnapshot(m_ui->db()), before);
     }
 
     void theMainWindowShowsItForTheSelectedOrder()
     {
-        TMainForm form(m_f->context);
-        m_f->ui.state.selectedOrderNo = u"7"_s;
+        TMainForm form(m_ui->context);
+        m_ui->state.selectedOrderNo = u"7"_s;
         TFrmDingDanMingxi *shown = nullptr;
         onNextModal<TFrmDingDanMingxi>(this, [&](TFrmDingDanMingxi *window) {
             shown = window;
             QTRY_COMPARE(window->findChild<QLineEdit *>(u"edtbeizhuorder"_s)->text(), u"7"_s);
             window->reject();
         });
-        m_f->context.showEffectiveOrder(nullptr, WindowPlumbing::Showing::Modal);
+        m_ui->context.showEffectiveOrder(nullptr, WindowPlumbing::Showing::Modal);
         QVERIFY(shown);
         QCOMPARE(shown, form.windows().window<TFrmDingDanMingxi>(u"TFrmDingDanMingxi"_s));
         QCOMPARE(orderValue(u"状态"_s), u"已查看"_s);
 
         // Modeless, for another order; and again for this one while it shows.
-        m_f->ui.state.selectedOrderNo = u"8"_s;
-        m_f->context.showEffectiveOrder(nullptr, WindowPlumbing::Showing::Modeless);
+        m_ui->state.selectedOrderNo = u"8"_s;
+        m_ui->context.showEffectiveOrder(nullptr, WindowPlumbing::Showing::Modeless);
         QVERIFY(shown->isVisible());
         QTRY_COMPARE(shown->findChild<QLineEdit *>(u"EdtXL"_s)->text(), u"王五"_s);
-        m_f->ui.state.selectedOrderNo = u"7"_s;
-        m_f->context.showEffectiveOrder(nullptr, WindowPlumbing::Showing::Modeless);
+        m_ui->state.selectedOrderNo = u"7"_s;
+        m_ui->context.showEffectiveOrder(nullptr, WindowPlumbing::Showing::Modeless);
         QTRY_COMPARE(shown->findChild<QLineEdit *>(u"EdtXL"_s)->text(), u"张三"_s);
         QCOMPARE(form.findChildren<TFrmDingDanMingxi *>().size(), 1);
 
@@ -595,7 +515,7 @@ private Q_SLOTS:
             QTRY_VERIFY(catalogue->findChild<QPushButton *>(u"btnsxdgl"_s)->isVisible());
             catalogue->ordering()->btnsxdglClick();
         });
-        m_f->prompter.answers.enqueue(true);
+        m_ui->prompter.answers.enqueue(true);
         shown->findChild<QPushButton *>(u"btn1"_s)->click();
         QCOMPARE(shown->findChild<QLineEdit *>(u"edtQDJE"_s)->text(), u"3800.5"_s);
         QCOMPARE(orderValue(u"签单金额"_s), u"3800.5"_s);
