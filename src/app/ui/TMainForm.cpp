@@ -15,6 +15,7 @@
 #include "data/DatabaseLocation.h"
 #include "data/Log.h"
 #include "data/TDataModule1.h"
+#include "goods/ui/AllocationTab.h"
 #include "orders/ui/TFrmDingDanMingxi.h"
 #include "orders/ui/TFrmLiushidingdan.h"
 #include "orders/ui/TFrmOrder.h"
@@ -102,10 +103,25 @@ void TMainForm::registerWindows()
         return window;
     });
     m_windows.add(CatalogueCommand, [this] { return makeCatalogue(); });
-    m_windows.add(EffectiveOrderWindow, [this] { return new TFrmDingDanMingxi(m_context, this); });
+    m_windows.add(EffectiveOrderWindow, [this] { return makeEffectiveOrderWindow(); });
     m_windows.add(EffectiveOrdersCommand, [this] { return new TFrmShengXiaoDanChaxun(m_context, this); });
     m_windows.add(LostOrdersCommand, [this] { return new TFrmLiushidingdan(m_context, this); });
     m_windows.add(ContractListCommand, [this] { return new TFrmDingDanTiaoMu(m_context, this); });
+}
+
+// The processing window with its goods tabs, which follow the order shown and the line clicked.
+TFrmDingDanMingxi *TMainForm::makeEffectiveOrderWindow()
+{
+    auto *window = new TFrmDingDanMingxi(m_context, this);
+    const std::pair<Allocation::Kind, QWidget *> pages[] = {{Allocation::Kind::Consumables, window->consumablesPage()},
+                                                            {Allocation::Kind::Flowers, window->flowersPage()}};
+    for (const auto &[kind, page] : pages) {
+        auto *tab = new AllocationTab(m_context, kind, page);
+        connect(window, &TFrmDingDanMingxi::orderShown, tab, &AllocationTab::orderShown);
+        connect(window, &TFrmDingDanMingxi::lineSelected, tab,
+                [tab](const TFrmDingDanMingxi::CurrentLine &line) { tab->lineSelected(line.orderNo, line.key); });
+    }
+    return window;
 }
 
 void TMainForm::openWindow(const QString &command)

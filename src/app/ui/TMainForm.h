@@ -16,6 +16,7 @@ class QPushButton;
 class QSystemTrayIcon;
 class QTimer;
 class ReminderRunner;
+class TFrmDingDanMingxi;
 
 // The program's home: background picture, three large buttons, the menu enabled by the user's
 // rights, the status bar with user, clock and the database in use, and the tray icon. Its first
@@ -88,6 +89,7 @@ private:
     // The media folder check of the catalogue and service information commands.
     bool ensureMediaFolder();
     QWidget *makeCatalogue();
+    TFrmDingDanMingxi *makeEffectiveOrderWindow();
     void placeButtons();
 
     AppContext &m_context;

@@ -311,6 +311,7 @@ void TFrmDingDanMingxi::FormShow()
     const bool mayChange = RoleRules::canChangeOrderServices(m_context.state.userRole);
     for (QPushButton *button : {m_btnsc, m_btn1, m_btn3})
         button->setEnabled(mayChange);
+    Q_EMIT orderShown(m_orderNo);
     // Loading waits until the window is on screen.
     m_loadTimer->start();
 }

@@ -75,6 +75,9 @@ Q_SIGNALS:
     // A line of the lines grid became the current line: the goods, flowers and staff tabs
     // follow it.
     void lineSelected(const TFrmDingDanMingxi::CurrentLine &line);
+    // The window is shown for an order (0 when none): the tabs list all its allocations and
+    // assignments.
+    void orderShown(qint64 orderNo);
 
 protected:
     void showEvent(QShowEvent *event) override;
