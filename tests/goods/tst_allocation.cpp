@@ -200,9 +200,13 @@ private Q_SLOTS:
         QCOMPARE(goods.lineTotal(OrderNo, Arch)->toString(), u"62.5"_s);
 
         QVERIFY(goods.showAll(OrderNo));
-        const Allocation::Row clicked = goods.rowAt(1);
+        QCOMPARE(texts(goods.dataset(), u"物品名称"_s), (QStringList{u"拱门"_s, u"气球"_s, u"气球"_s}));
+        Allocation::Row clicked;
+        for (int i = 0; i < goods.dataset()->rowCount(); ++i) {
+            if (goods.rowAt(i).quantity == 2)
+                clicked = goods.rowAt(i);
+        }
         QCOMPARE(clicked.item, u"气球"_s);
-        QCOMPARE(clicked.quantity, qint64(2));
         const Result<Money> left = goods.remove(OrderNo, clicked, Arch, true);
         QCOMPARE(left->toString(), u"0"_s);
         QCOMPARE(stockOf(db(), u"气球"_s), u"7"_s);
