@@ -133,6 +133,7 @@ private Q_SLOTS:
     void init()
     {
         m_ui = std::make_unique<UiContext>();
+        ZUVA_REQUIRE_DB(m_ui->database);
         m_media = m_ui->state.path(u"媒体"_s);
         makeFile(u"A婚车服务/婚车/花车装饰.jpg"_s);
         makeFile(u"A婚车服务/婚车/白色.奔驰.jpg"_s);
