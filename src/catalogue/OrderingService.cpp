@@ -24,7 +24,6 @@ namespace {
 // retryOnUniqueViolation).
 constexpr int MaxNumberAttempts = 100;
 
-
 } // namespace
 
 const QString OrderingService::Failed = DataProcessingFailed;
@@ -283,9 +282,8 @@ Result<Money> OrderingService::raiseEffectiveOrder(qint64 orderNo, Money running
     return signedAmount;
 }
 
-Result<OrderingService::ChoiceOutcome> OrderingService::chooseService(const CatalogueRequest &context,
-                                                                     const ServiceChoice &choice,
-                                                                     const QString &mediaFolder)
+Result<OrderingService::ChoiceOutcome>
+OrderingService::chooseService(const CatalogueRequest &context, const ServiceChoice &choice, const QString &mediaFolder)
 {
     ChoiceOutcome outcome;
     if (!CatalogueMode::isKnown(context.mode))
@@ -298,7 +296,8 @@ Result<OrderingService::ChoiceOutcome> OrderingService::chooseService(const Cata
         return Error{QuantityNotNumber, u"quantity is not a number: "_s + choice.quantity, ErrorKind::Input};
 
     const bool host = isHostCategory(choice.nodePath.join(u'\\'));
-    const QString name = serviceNameWithoutExtension(choice.name);
+    const ServiceKey key = ServiceKey::of(choice.nodePath, choice.name);
+    const QString &name = key.name;
     const int mode = context.mode;
 
     Transaction transaction(m_db, Transaction::Mode::Write);
@@ -335,9 +334,9 @@ Result<OrderingService::ChoiceOutcome> OrderingService::chooseService(const Cata
 
     LineRow line;
     line.orderNo = context.orderNo;
-    line.detail = choice.nodePath.value(choice.nodePath.size() - 1);
-    line.category = choice.nodePath.size() > 1 ? choice.nodePath.at(choice.nodePath.size() - 2) : line.detail;
-    line.name = name;
+    line.category = key.category;
+    line.detail = key.detail;
+    line.name = key.name;
     line.quantity = *quantity;
     line.unitPrice = *unitPrice;
     line.weddingDate = context.weddingDate;
@@ -375,7 +374,7 @@ Result<OrderingService::ChoiceOutcome> OrderingService::chooseService(const Cata
 }
 
 Result<OrderingService::RemovalOutcome> OrderingService::removeCurrentLine(qint64 orderNo, const OrderLineKey &line,
-                                                                         int row)
+                                                                           int row)
 {
     RemovalOutcome outcome;
     // No line clicked yet: 编号 0 would be the placeholder that keeps the order number taken.
@@ -405,15 +404,6 @@ Result<OrderingService::RemovalOutcome> OrderingService::removeCurrentLine(qint6
     outcome.result = *sums;
     outcome.rowToSelect = *remaining == 0 ? -1 : std::clamp(row, 0, *remaining - 1);
     return outcome;
-}
-
-QString serviceNameWithoutExtension(const QString &name)
-{
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0)
-        return name;
-    const qsizetype separator = std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/'));
-    return separator > dot ? name : name.left(dot);
 }
 
 QString pictureLocation(const QString &mediaFolder, const QString &selectedFile)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CatalogueRequest.h"
+#include "ServiceKey.h"
 #include "data/Money.h"
 #include "data/Query.h"
 #include "data/Result.h"
@@ -47,12 +48,12 @@ public:
     static LowerButtons buttonsFor(int mode);
 
     struct Preparation {
-        bool prepared = false;  // false for a mode that prepares nothing
-        qint64 orderNo = 0;     // edtorderid: the order lines are written to and listed for
-        qint64 newOrderNo = 0;  // mode 0: the number just taken
-        int lineCounter = 0;    // highest 编号 of the order
-        QString runningTotal;   // edtfyzj
-        Money venueTotal;       // the order's venue lines, so a hand-over never carries another order's
+        bool prepared = false; // false for a mode that prepares nothing
+        qint64 orderNo = 0;    // edtorderid: the order lines are written to and listed for
+        qint64 newOrderNo = 0; // mode 0: the number just taken
+        int lineCounter = 0;   // highest 编号 of the order
+        QString runningTotal;  // edtfyzj
+        Money venueTotal;      // the order's venue lines, so a hand-over never carries another order's
         LinesSql grid = LinesSql::WithDateTime;
         LowerButtons buttons;
     };
@@ -76,7 +77,7 @@ public:
     };
 
     struct RemovalOutcome {
-        bool removed = false;  // false when no line was pointed at: nothing changed
+        bool removed = false; // false when no line was pointed at: nothing changed
         CatalogueResult result;
         int rowToSelect = -1; // the grid row that now holds the removed line's position, -1 when none
     };
@@ -127,9 +128,6 @@ private:
     const Clock &m_clock;
     OrderLines m_lines;
 };
-
-// The service name as stored: a final extension-like part (from its last ".") is removed.
-QString serviceNameWithoutExtension(const QString &name);
 
 // 图片位置 of a line: the selected file relative to the media folder, beginning with "/"
 // (for example "/A婚车/奔驰/奔驰￥800.jpg"); empty when no file is selected. "/" is the one

@@ -16,6 +16,7 @@
 #include "data/Log.h"
 #include "data/TDataModule1.h"
 #include "goods/ui/AllocationTab.h"
+#include "goods/ui/TFrmShujufenlei.h"
 #include "orders/ui/TFrmDingDanMingxi.h"
 #include "orders/ui/TFrmLiushidingdan.h"
 #include "orders/ui/TFrmOrder.h"
@@ -55,6 +56,7 @@ const QString EffectiveOrdersCommand = u"menusxdgl"_s;
 const QString LostOrdersCommand = u"menulsdd"_s;
 // No menu item opens the contract list; the reminders do, by its class name.
 const QString ContractListCommand = u"TFrmDingDanTiaoMu"_s;
+const QString ServiceGoodsCommand = u"menuwpfllr"_s;
 constexpr QSize LargeButton(129, 65);
 } // namespace
 
@@ -107,6 +109,7 @@ void TMainForm::registerWindows()
     m_windows.add(EffectiveOrdersCommand, [this] { return new TFrmShengXiaoDanChaxun(m_context, this); });
     m_windows.add(LostOrdersCommand, [this] { return new TFrmLiushidingdan(m_context, this); });
     m_windows.add(ContractListCommand, [this] { return new TFrmDingDanTiaoMu(m_context, this); });
+    m_windows.add(ServiceGoodsCommand, [this] { return new TFrmShujufenlei(m_context, this); });
 }
 
 // The processing window with its goods tabs, which follow the order shown and the line clicked.
@@ -425,7 +428,7 @@ void TMainForm::menuwpfllrClick()
             this, u"系统参数设置中没有选择存放服务项目资料的路径或路径不正确，服务分类录入功能暂时不能使用"_s);
         return;
     }
-    // The service information window opens here once it exists.
+    openWindow(ServiceGoodsCommand);
 }
 
 QWidget *TMainForm::makeCatalogue()

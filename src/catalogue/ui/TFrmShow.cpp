@@ -1,18 +1,15 @@
 #include "TFrmShow.h"
 
 #include "CatalogueOrdering.h"
-#include "ThumbnailDelegate.h"
 #include "app/AppConfig.h"
 #include "app/RunState.h"
 #include "catalogue/CatalogueLog.h"
 #include "catalogue/CategoryFolder.h"
 #include "catalogue/CategoryTree.h"
-#include "catalogue/ListedFileFilter.h"
 #include "catalogue/PriceTag.h"
-#include "catalogue/ThumbnailLoader.h"
-#include "catalogue/ThumbnailModel.h"
 #include "data/ui/KeyFilter.h"
 #include "widgets/AppContext.h"
+#include "widgets/CategoryBrowser.h"
 #include "widgets/Desktop.h"
 #include "widgets/Prompter.h"
 #include "widgets/WindowKit.h"
@@ -51,25 +48,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The pictures whose thumbnails the view shows now, top to bottom.
-QStringList visibleThumbnails(QListView *view, const ThumbnailModel &model)
-{
-    QStringList paths;
-    const QRect shown = view->viewport()->rect();
-    for (int row = 0; row < model.rowCount(); ++row) {
-        const QRect cell = view->visualRect(model.index(row));
-        if (cell.intersects(shown))
-            paths << model.path(row);
-        else if (cell.top() > shown.bottom())
-            break;
-    }
-    return paths;
-}
-
-} // namespace
-
 const QString TFrmShow::MediaFolderMissingMessage = u"服务展示失败，请在系统参数设置中选择多媒体文件存放的路径"_s;
 const QString TFrmShow::MediaFolderUnusableMessage =
     u"系统参数设置中没有选择多媒体文件路径或路径不正确，服务展示预定功能暂时不能使用"_s;
@@ -77,35 +55,16 @@ const QString TFrmShow::MediaFolderUnusableMessage =
 TFrmShow::TFrmShow(AppContext &context, QWidget *parent)
     : QDialog(parent)
     , m_context(context)
-    , m_iconProvider(std::make_unique<QFileIconProvider>())
-    , m_tree(new QStandardItemModel(this))
-    , m_thumbnails(new ThumbnailModel(this))
-    , m_loader(new ThumbnailLoader(this))
-    , m_files(new QFileSystemModel(this))
-    , m_listed(new ListedFileFilter(m_files, this))
 {
     setObjectName(u"TFrmShow"_s);
     setWindowTitle(u"服务展示"_s);
     // The close box is the only border icon; the window always covers the work area.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
-
-    m_files->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
-    m_files->setReadOnly(false);
-    m_files->setIconProvider(m_iconProvider.get());
 
     buildControls();
 
-    connect(m_loader, &ThumbnailLoader::thumbnailReady, this, &TFrmShow::onThumbnailReady);
-    connect(m_loader, &ThumbnailLoader::finished, this, &TFrmShow::onThumbnailsFinished);
-    // Scrolled-to thumbnails are made next; the timer waits for the scrolling to pause.
-    auto *scrolled = new QTimer(this);
-    scrolled->setSingleShot(true);
-    scrolled->setInterval(50);
-    connect(scrolled, &QTimer::timeout, this,
-            [this] { m_loader->prioritize(visibleThumbnails(m_ImageEnMView1, *m_thumbnails)); });
-    connect(m_ImageEnMView1->verticalScrollBar(), &QScrollBar::valueChanged, scrolled, qOverload<>(&QTimer::start));
     m_ordering = new CatalogueOrdering(context, *this, this);
     setModePreparation([this] { return m_ordering->prepareMode(); });
     connect(m_BtnOrder, &QPushButton::clicked, m_ordering, &CatalogueOrdering::BtnOrderClick);
@@ -118,39 +77,7 @@ TFrmShow::TFrmShow(AppContext &context, QWidget *parent)
     connect(m_btn1, &QPushButton::clicked, m_ordering, &CatalogueOrdering::btn1Click);
 }
 
-TFrmShow::~TFrmShow()
-{
-    // The file models go before the icon provider they use, which the model does not own.
-    delete m_listed;
-    delete m_files;
-}
-
-
-void TFrmShow::sharePane(int panes)
-{
-    m_lblEmpty->setVisible(CategoryFolder::Panes(panes) == CategoryFolder::Panes::None);
-    switch (CategoryFolder::Panes(panes)) {
-    case CategoryFolder::Panes::None:
-        m_ImageEnMView1->setVisible(false);
-        m_panelvideo->setVisible(false);
-        break;
-    case CategoryFolder::Panes::ThumbnailsOnly:
-        m_ImageEnMView1->setVisible(true);
-        m_panelvideo->setVisible(false);
-        break;
-    case CategoryFolder::Panes::Shared:
-        m_ImageEnMView1->setVisible(true);
-        m_panelvideo->setFixedHeight(CategoryFolder::FileListHeight);
-        m_panelvideo->setVisible(true);
-        break;
-    case CategoryFolder::Panes::FileListOnly:
-        m_ImageEnMView1->setVisible(false);
-        m_panelvideo->setMinimumHeight(0);
-        m_panelvideo->setMaximumHeight(QWIDGETSIZE_MAX);
-        m_panelvideo->setVisible(true);
-        break;
-    }
-}
+TFrmShow::~TFrmShow() = default;
 
 // ---- showing -------------------------------------------------------------------------------
 
@@ -167,7 +94,7 @@ void TFrmShow::showEvent(QShowEvent *event)
 
 void TFrmShow::hideEvent(QHideEvent *event)
 {
-    m_loader->cancel();
+    m_browser->cancelLoading();
     QDialog::hideEvent(event);
 }
 
@@ -186,14 +113,12 @@ bool TFrmShow::FormShow()
 
     fitToWorkArea();
     clearCatalogue();
-    m_TreeView1->setUpdatesEnabled(false);
-    CategoryTree::fill(*m_tree, CategoryTree::read(m_mediaFolder), style()->standardIcon(QStyle::SP_DirIcon));
-    m_TreeView1->setUpdatesEnabled(true);
+    m_browser->fill(m_mediaFolder);
 
     if (!prepareMode())
         return false;
     setEnabled(true);
-    m_TreeView1->setFocus();
+    m_browser->tree()->setFocus();
     if (!selectNode(m_nodeToPreselect))
         selectNode(0);
     return true;
@@ -232,18 +157,7 @@ void TFrmShow::changeEvent(QEvent *event)
 
 void TFrmShow::clearCatalogue()
 {
-    clearCategory();
-    m_tree->clear();
-}
-
-void TFrmShow::clearCategory()
-{
-    m_loader->cancel();
-    m_thumbnails->clear();
-    m_thumbnailsTotal = 0;
-    m_listed->setFolder(QString());
-    m_lblEmpty->clear();
-    sharePane(int(CategoryFolder::Panes::None));
+    m_browser->clear();
     m_selectedFile.clear();
     m_selectedIndex = -1;
     showNote(QString());
@@ -251,45 +165,19 @@ void TFrmShow::clearCategory()
 
 // ---- the tree ------------------------------------------------------------------------------
 
-QModelIndex TFrmShow::currentNode() const { return m_TreeView1->currentIndex(); }
+QModelIndex TFrmShow::currentNode() const { return m_browser->currentNode(); }
 
-QStringList TFrmShow::nodeTextsInTreeOrder() const
-{
-    QStringList texts;
-    for (int position = 0;; ++position) {
-        const QModelIndex node = CategoryTree::nodeAt(*m_tree, position);
-        if (!node.isValid())
-            return texts;
-        texts.append(node.data().toString());
-    }
-}
+QStringList TFrmShow::nodeTextsInTreeOrder() const { return m_browser->nodeTextsInTreeOrder(); }
 
-int TFrmShow::lastNodeIndexWithText(const QString &text) const { return CategoryTree::lastIndexWithText(*m_tree, text); }
+int TFrmShow::lastNodeIndexWithText(const QString &text) const { return m_browser->lastNodeIndexWithText(text); }
 
-bool TFrmShow::selectNode(int treeIndex)
-{
-    const QModelIndex node = CategoryTree::nodeAt(*m_tree, treeIndex);
-    if (!node.isValid())
-        return false;
-    m_selecting = true;
-    m_TreeView1->setCurrentIndex(node);
-    m_TreeView1->scrollTo(node);
-    m_selecting = false;
-    TreeView1Click();
-    return true;
-}
+bool TFrmShow::selectNode(int treeIndex) { return m_browser->selectNode(treeIndex); }
 
-QString TFrmShow::nodeText() const { return currentNode().data().toString(); }
+QString TFrmShow::nodeText() const { return m_browser->nodeText(); }
 
-QStringList TFrmShow::nodeTexts() const
-{
-    QStringList texts;
-    for (QModelIndex index = currentNode(); index.isValid(); index = index.parent())
-        texts.prepend(index.data().toString());
-    return texts;
-}
+QStringList TFrmShow::nodeTexts() const { return m_browser->nodeTexts(); }
 
-QString TFrmShow::nodePath() const { return CategoryTree::nodePath(currentNode()); }
+QString TFrmShow::nodePath() const { return m_browser->nodePath(); }
 
 QString TFrmShow::parentText() const
 {
@@ -311,29 +199,9 @@ void TFrmShow::TreeView1Click()
     m_EdtFileprice->setText(u"0"_s);
     showNote(QString());
 
-    const QString folder = node.data(CategoryTree::FolderRole).toString();
-    const CategoryFolder::Content content = CategoryFolder::read(folder);
-
-    m_selecting = true;
-    const QModelIndex listRoot = m_listed->setFolder(folder);
-    m_ShellListView1->setRootIndex(listRoot);
-    m_ShellListView1->clearSelection();
-
-    m_thumbnails->setFiles(content.pictures);
-    m_thumbnailsTotal = int(content.pictures.size());
-    m_ImageEnMView1->scrollToTop();
-    if (!content.pictures.isEmpty())
-        m_ImageEnMView1->setCurrentIndex(m_thumbnails->index(0));
-    m_selecting = false;
-    // Pictures follow from the loader; the ones held in memory arrive at once.
-    m_loader->load(content.pictures);
-    m_loader->prioritize(visibleThumbnails(m_ImageEnMView1, *m_thumbnails));
+    const CategoryFolder::Content content = m_browser->showCategory();
     if (!content.pictures.isEmpty())
         ImageEnMView1ImageSelect(0);
-
-    m_lblEmpty->setText(m_tree->hasChildren(node) ? u"请在左边展开“%1”，选择其中的项目"_s.arg(PriceTag::beforeTag(node.data().toString()))
-                                                 : u"“%1”中暂时没有图片或视频"_s.arg(PriceTag::beforeTag(node.data().toString())));
-    sharePane(int(CategoryFolder::panes(content)));
 
     const PriceTag::Pick pick = PriceTag::category(node.data().toString(), m_EdtFileprice->text());
     m_EdtFilename->setText(pick.name);
@@ -351,13 +219,12 @@ void TFrmShow::TreeView1Click()
 void TFrmShow::ImageEnMView1ImageSelect(int index)
 {
     m_selectedFile.clear();
-    const QString path = m_thumbnails->path(index);
+    const QString path = m_browser->thumbnailPath(index);
     if (path.isEmpty())
         return;
     const QModelIndex node = currentNode();
-    const PriceTag::Pick pick =
-        PriceTag::picture(node.data().toString(), CategoryTree::nodePath(node), m_thumbnails->fileName(index),
-                          m_EdtFileprice->text());
+    const PriceTag::Pick pick = PriceTag::picture(node.data().toString(), CategoryTree::nodePath(node),
+                                                  m_browser->thumbnailFileName(index), m_EdtFileprice->text());
     m_EdtFilename->setText(pick.name);
     m_selectedFile = path;
     m_selectedIndex = index;
@@ -368,30 +235,21 @@ void TFrmShow::ImageEnMView1ImageSelect(int index)
 void TFrmShow::ImageEnMView1DblClick()
 {
     if (!m_selectedFile.isEmpty() && QFileInfo::exists(m_selectedFile) && !m_context.desktop.open(m_selectedFile))
-        m_context.prompter.message(this, u"无法打开“%1”：系统中没有能打开这种文件的程序"_s.arg(
-                                             QFileInfo(m_selectedFile).fileName()),
-                                   QString(), Prompter::Icon::Warning);
+        m_context.prompter.message(
+            this, u"无法打开“%1”：系统中没有能打开这种文件的程序"_s.arg(QFileInfo(m_selectedFile).fileName()),
+            QString(), Prompter::Icon::Warning);
     m_selectedFile.clear();
 }
 
-void TFrmShow::onThumbnailReady(const QString &path, const QImage &image)
-{
-    m_thumbnails->setThumbnail(path, image);
-    showLoadProgress();
-}
-
-void TFrmShow::onThumbnailsFinished() { showLoadProgress(); }
-
 void TFrmShow::showLoadProgress()
 {
-    if (m_loader->isLoading() && m_thumbnailsTotal > 0) {
-        m_lblStatus->setText(u"正在载入图片 %1 / %2 …"_s.arg(m_thumbnailsTotal - m_loader->remaining())
-                                 .arg(m_thumbnailsTotal));
-    } else if (m_EdtFileprice->toolTip().isEmpty()) {
+    const QString progress = m_browser->loadProgress();
+    if (!progress.isEmpty())
+        m_lblStatus->setText(progress);
+    else if (m_EdtFileprice->toolTip().isEmpty())
         m_lblStatus->clear();
-    } else {
+    else
         m_lblStatus->setText(m_EdtFileprice->toolTip());
-    }
 }
 
 void TFrmShow::showNote(const QString &note)
@@ -405,7 +263,7 @@ void TFrmShow::showNote(const QString &note)
 
 void TFrmShow::ShellListView1Click(const QModelIndex &index)
 {
-    const QString path = m_listed->filePath(index);
+    const QString path = m_browser->listedFilePath(index);
     if (!index.isValid() || path.isEmpty())
         return;
     m_EdtFileprice->setText(u"0"_s);
@@ -422,11 +280,12 @@ void TFrmShow::ShellListView1Click(const QModelIndex &index)
 
 void TFrmShow::ShellListView1DblClick(const QModelIndex &index)
 {
-    const QString path = m_listed->filePath(index);
+    const QString path = m_browser->listedFilePath(index);
     if (!index.isValid() || !QFileInfo(path).isFile())
         return;
     if (!m_context.desktop.open(path))
-        m_context.prompter.message(this, u"无法打开“%1”：系统中没有能打开这种文件的程序"_s.arg(QFileInfo(path).fileName()),
+        m_context.prompter.message(this,
+                                   u"无法打开“%1”：系统中没有能打开这种文件的程序"_s.arg(QFileInfo(path).fileName()),
                                    QString(), Prompter::Icon::Warning);
 }
 

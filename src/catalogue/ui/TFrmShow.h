@@ -5,33 +5,23 @@
 #include <QDialog>
 
 #include <functional>
-#include <memory>
 
 struct AppContext;
 class CatalogueOrdering;
-class ListedFileFilter;
+class CategoryBrowser;
 class QAbstractItemModel;
 class QAction;
-class QButtonGroup;
 class QDateEdit;
-class QFileIconProvider;
-class QFileSystemModel;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QMenu;
 class QModelIndex;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
-class QStandardItemModel;
 class QTableView;
 class QTimeEdit;
-class QToolButton;
-class QTreeView;
-class ThumbnailLoader;
-class ThumbnailModel;
 
 // "服务展示": the catalogue a couple looks at in the shop. The category tree on the left is the
 // media folder's folder tree; the right-hand pane shows the pictures of the chosen category as
@@ -69,11 +59,11 @@ public:
     bool selectNode(int treeIndex);
 
     // The selection, as the order line takes it.
-    QString nodeText() const;        // the selected category's text (详细分类)
-    QStringList nodeTexts() const;   // the texts from the top node down to the selected one
-    QString nodePath() const;        // the same joined with "\"
-    QString parentText() const;      // the parent node's text, the node's own at the top (服务分类)
-    bool isHostService() const;      // the node path holds "主持人"
+    QString nodeText() const;      // the selected category's text (详细分类)
+    QStringList nodeTexts() const; // the texts from the top node down to the selected one
+    QString nodePath() const;      // the same joined with "\"
+    QString parentText() const;    // the parent node's text, the node's own at the top (服务分类)
+    bool isHostService() const;    // the node path holds "主持人"
     QString selectedFile() const { return m_selectedFile; } // full path; empty right after a category click
     int selectedIndex() const { return m_selectedIndex; }
     QString serviceName() const;
@@ -121,17 +111,11 @@ protected:
 
 private:
     void buildControls();
-    QWidget *buildRightPane();
     QWidget *buildLowerPart();
-    void setFileListStyle(int style);
-    void sharePane(int panes);
     void fitToWorkArea();
     void clearCatalogue();
-    void clearCategory();
     void showNote(const QString &note);
     void showLoadProgress();
-    void onThumbnailReady(const QString &path, const QImage &image);
-    void onThumbnailsFinished();
     QModelIndex currentNode() const;
 
     AppContext &m_context;
@@ -139,31 +123,13 @@ private:
     QString m_selectedFile;
     int m_selectedIndex = -1;
     int m_nodeToPreselect = 0;
-    bool m_selecting = false; // set while the window itself moves a selection
     bool m_revertingState = false;
     std::function<bool()> m_modePreparation;
     CatalogueOrdering *m_ordering = nullptr;
 
-    std::unique_ptr<QFileIconProvider> m_iconProvider;
-    QStandardItemModel *m_tree;
-    ThumbnailModel *m_thumbnails;
-    ThumbnailLoader *m_loader;
-    QFileSystemModel *m_files;
-    ListedFileFilter *m_listed;
-    int m_thumbnailsTotal = 0;
-
-    QTreeView *m_TreeView1 = nullptr;
-    QWidget *m_rightPane = nullptr;
-    QListView *m_ImageEnMView1 = nullptr;
+    CategoryBrowser *m_browser = nullptr;
     QMenu *m_PopupMenu1 = nullptr;
     QAction *m_N1 = nullptr;
-    QWidget *m_panelvideo = nullptr;
-    QListView *m_ShellListView1 = nullptr;
-    QButtonGroup *m_viewStyles = nullptr;
-    QToolButton *m_btnLargeIcons = nullptr;
-    QToolButton *m_btnSmallIcons = nullptr;
-    QToolButton *m_btnList = nullptr;
-    QToolButton *m_btnReport = nullptr;
     QGroupBox *m_GroupBox1 = nullptr;
     QLineEdit *m_EdtFilename = nullptr;
     QLineEdit *m_EdtFileprice = nullptr;
@@ -182,6 +148,5 @@ private:
     QLineEdit *m_edtqdje = nullptr;
     QDateEdit *m_dtp1 = nullptr;
     QTimeEdit *m_dtpDLSJ = nullptr;
-    QLabel *m_lblEmpty = nullptr;
     QLabel *m_lblStatus = nullptr;
 };

@@ -2,18 +2,15 @@
 
 // The catalogue window's controls and their layout; the behaviour lives in TFrmShow.cpp.
 
-#include "ThumbnailDelegate.h"
-#include "catalogue/CategoryFolder.h"
-#include "catalogue/ListedFileFilter.h"
-#include "catalogue/ThumbnailModel.h"
 #include "data/ui/KeyFilter.h"
+#include "widgets/CategoryBrowser.h"
 #include "widgets/WindowKit.h"
 #include <QAction>
 #include <QButtonGroup>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,49 +32,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum FileListStyle { LargeIcons, SmallIcons, ListStyle, Report };
-
-const QColor Ink(0x4A, 0x5D, 0x7A);
-constexpr int TreeWidth = 250;
 constexpr int SelectionBoxWidth = 400;
 constexpr int LowerPartHeight = 210;
-
-// The file list's view-style buttons carry small drawn icons, the same on every platform.
-QIcon styleIcon(FileListStyle style)
-{
-    QPixmap picture(20, 20);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Ink);
-    switch (style) {
-    case LargeIcons:
-        for (const QPoint corner : {QPoint(2, 2), QPoint(11, 2), QPoint(2, 11), QPoint(11, 11)})
-            painter.drawRect(QRect(corner, QSize(7, 7)));
-        break;
-    case SmallIcons:
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 2; ++column) {
-                painter.drawRect(2 + column * 9, 3 + row * 6, 3, 3);
-                painter.drawRect(6 + column * 9, 4 + row * 6, 3, 1);
-            }
-        break;
-    case ListStyle:
-        for (int row = 0; row < 4; ++row)
-            for (int column = 0; column < 2; ++column) {
-                painter.drawRect(2 + column * 9, 2 + row * 5, 2, 2);
-                painter.drawRect(5 + column * 9, 2 + row * 5, 4, 2);
-            }
-        break;
-    case Report:
-        for (int row = 0; row < 4; ++row) {
-            painter.drawRect(2, 2 + row * 5, 2, 2);
-            painter.drawRect(6, 2 + row * 5, 12, 2);
-        }
-        break;
-    }
-    return QIcon(picture);
-}
 
 QLabel *fieldLabel(const QString &text, QWidget *buddy, QWidget *parent)
 {
@@ -90,28 +46,13 @@ QLabel *fieldLabel(const QString &text, QWidget *buddy, QWidget *parent)
 
 void TFrmShow::buildControls()
 {
-    m_TreeView1 = new QTreeView(this);
-    m_TreeView1->setObjectName(u"TreeView1"_s);
-    m_TreeView1->setModel(m_tree);
-    m_TreeView1->setHeaderHidden(true);
-    m_TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_TreeView1->setUniformRowHeights(true);
-    m_TreeView1->setAnimated(false);
-    m_TreeView1->setMinimumWidth(160);
-    m_TreeView1->setIconSize(QSize(18, 18));
-    QFont treeFont = m_TreeView1->font();
-    treeFont.setPointSizeF(treeFont.pointSizeF() * 1.1);
-    m_TreeView1->setFont(treeFont);
-
-    auto *split = new QSplitter(Qt::Horizontal, this);
-    split->setObjectName(u"splitter"_s);
-    split->setChildrenCollapsible(false);
-    split->addWidget(m_TreeView1);
-    split->addWidget(buildRightPane());
-    split->setStretchFactor(0, 0);
-    split->setStretchFactor(1, 1);
-    split->setSizes({TreeWidth, 1000});
+    m_browser = new CategoryBrowser(u"TreeView1"_s, this);
+    QListView *thumbnails = m_browser->thumbnailView();
+    thumbnails->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_PopupMenu1 = new QMenu(thumbnails);
+    m_PopupMenu1->setObjectName(u"PopupMenu1"_s);
+    m_N1 = m_PopupMenu1->addAction(u"预定"_s);
+    m_N1->setObjectName(u"N1"_s);
 
     QWidget *lower = buildLowerPart();
 
@@ -125,7 +66,7 @@ void TFrmShow::buildControls()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 4);
     layout->setSpacing(6);
-    layout->addWidget(split, 1);
+    layout->addWidget(m_browser, 1);
     layout->addWidget(lower);
     layout->addWidget(m_lblStatus);
 
@@ -145,153 +86,27 @@ void TFrmShow::buildControls()
         hidden->setFocusPolicy(Qt::NoFocus);
     }
 
-    connect(m_TreeView1, &QTreeView::clicked, this, [this](const QModelIndex &) { TreeView1Click(); });
-    connect(m_TreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &index) {
-        // A mouse click is handled by its clicked signal; this follows the keyboard.
-        if (!m_selecting && index.isValid() && QGuiApplication::mouseButtons() == Qt::NoButton)
-            TreeView1Click();
-    });
-
-    WindowKit::setTabChain({m_TreeView1, m_ImageEnMView1, m_ShellListView1, m_EdtFilename, m_EdtFileprice,
-                            m_edtfilecount, m_MemoFile, m_BtnOrder});
-}
-
-QWidget *TFrmShow::buildRightPane()
-{
-    m_rightPane = new QWidget(this);
-    m_rightPane->setObjectName(u"panelright"_s);
-
-    m_ImageEnMView1 = new QListView(m_rightPane);
-    m_ImageEnMView1->setObjectName(u"ImageEnMView1"_s);
-    m_ImageEnMView1->setModel(m_thumbnails);
-    m_ImageEnMView1->setItemDelegate(new ThumbnailDelegate(m_ImageEnMView1));
-    m_ImageEnMView1->setViewMode(QListView::IconMode);
-    m_ImageEnMView1->setMovement(QListView::Static);
-    m_ImageEnMView1->setResizeMode(QListView::Adjust);
-    m_ImageEnMView1->setFlow(QListView::LeftToRight);
-    m_ImageEnMView1->setWrapping(true);
-    m_ImageEnMView1->setUniformItemSizes(true);
-    m_ImageEnMView1->setGridSize(ThumbnailDelegate::cellSize() + QSize(12, 12));
-    m_ImageEnMView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_ImageEnMView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_ImageEnMView1->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_ImageEnMView1->setMouseTracking(true);
-    m_ImageEnMView1->setFrameShape(QFrame::StyledPanel);
-    m_ImageEnMView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    QPalette white = m_ImageEnMView1->palette();
-    white.setColor(QPalette::Base, Qt::white);
-    m_ImageEnMView1->setPalette(white);
-
-    m_PopupMenu1 = new QMenu(m_ImageEnMView1);
-    m_PopupMenu1->setObjectName(u"PopupMenu1"_s);
-    m_N1 = m_PopupMenu1->addAction(u"预定"_s);
-    m_N1->setObjectName(u"N1"_s);
-
-    connect(m_ImageEnMView1, &QListView::clicked, this,
-            [this](const QModelIndex &index) { ImageEnMView1ImageSelect(index.row()); });
-    connect(m_ImageEnMView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &index) {
-                if (!m_selecting && index.isValid() && QGuiApplication::mouseButtons() == Qt::NoButton)
-                    ImageEnMView1ImageSelect(index.row());
-            });
-    connect(m_ImageEnMView1, &QListView::doubleClicked, this, [this](const QModelIndex &index) {
+    connect(m_browser, &CategoryBrowser::categoryClicked, this, &TFrmShow::TreeView1Click);
+    connect(m_browser, &CategoryBrowser::pictureClicked, this, &TFrmShow::ImageEnMView1ImageSelect);
+    connect(m_browser, &CategoryBrowser::pictureDoubleClicked, this, [this](int row) {
         // The first click of a double-click selects the picture; make sure it did.
-        if (m_selectedFile != m_thumbnails->path(index.row()))
-            ImageEnMView1ImageSelect(index.row());
+        if (m_selectedFile != m_browser->thumbnailPath(row))
+            ImageEnMView1ImageSelect(row);
         ImageEnMView1DblClick();
     });
-    connect(m_ImageEnMView1, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
-        const QModelIndex index = m_ImageEnMView1->indexAt(position);
+    connect(thumbnails, &QWidget::customContextMenuRequested, this, [this, thumbnails](const QPoint &position) {
+        const QModelIndex index = thumbnails->indexAt(position);
         if (!index.isValid())
             return;
         ImageEnMView1ImageSelect(index.row());
-        m_PopupMenu1->popup(m_ImageEnMView1->viewport()->mapToGlobal(position));
+        m_PopupMenu1->popup(thumbnails->viewport()->mapToGlobal(position));
     });
+    connect(m_browser, &CategoryBrowser::fileClicked, this, &TFrmShow::ShellListView1Click);
+    connect(m_browser, &CategoryBrowser::fileDoubleClicked, this, &TFrmShow::ShellListView1DblClick);
+    connect(m_browser, &CategoryBrowser::loadProgressChanged, this, &TFrmShow::showLoadProgress);
 
-    m_panelvideo = new QWidget(m_rightPane);
-    m_panelvideo->setObjectName(u"panelvideo"_s);
-
-    m_ShellListView1 = new QListView(m_panelvideo);
-    m_ShellListView1->setObjectName(u"ShellListView1"_s);
-    m_ShellListView1->setModel(m_listed);
-    m_ShellListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    // Files may be renamed in place (F2), as in the system's own file lists.
-    m_ShellListView1->setEditTriggers(QAbstractItemView::EditKeyPressed);
-    m_ShellListView1->setMovement(QListView::Static);
-    m_ShellListView1->setResizeMode(QListView::Adjust);
-    m_ShellListView1->setUniformItemSizes(true);
-    m_ShellListView1->setFrameShape(QFrame::StyledPanel);
-    // Long names lose their middle, so the price tag's end and the extension stay readable.
-    m_ShellListView1->setTextElideMode(Qt::ElideMiddle);
-
-    auto *toolbar = new QWidget(m_panelvideo);
-    toolbar->setObjectName(u"toolbarvideo"_s);
-    auto *tools = new QVBoxLayout(toolbar);
-    tools->setContentsMargins(0, 0, 4, 0);
-    tools->setSpacing(2);
-    m_viewStyles = new QButtonGroup(this);
-    m_viewStyles->setExclusive(true);
-    const auto makeStyleButton = [&](const QString &name, const QString &hint, FileListStyle style) {
-        auto *button = new QToolButton(toolbar);
-        button->setObjectName(name);
-        button->setCheckable(true);
-        button->setAutoRaise(true);
-        button->setIcon(styleIcon(style));
-        button->setIconSize(QSize(20, 20));
-        button->setToolTip(hint);
-        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        m_viewStyles->addButton(button, style);
-        tools->addWidget(button);
-        return button;
-    };
-    m_btnLargeIcons = makeStyleButton(u"btnLargeIcons"_s, u"大图标"_s, LargeIcons);
-    m_btnSmallIcons = makeStyleButton(u"btnSmallIcons"_s, u"小图标"_s, SmallIcons);
-    m_btnList = makeStyleButton(u"btnList"_s, u"列表"_s, ListStyle);
-    m_btnReport = makeStyleButton(u"btnReport"_s, u"详细信息"_s, Report);
-    m_btnReport->setVisible(false);
-    tools->addStretch();
-    connect(m_viewStyles, &QButtonGroup::idClicked, this, &TFrmShow::setFileListStyle);
-    m_btnLargeIcons->setChecked(true);
-    setFileListStyle(LargeIcons);
-
-    auto *videoLayout = new QHBoxLayout(m_panelvideo);
-    videoLayout->setContentsMargins(0, 0, 0, 0);
-    videoLayout->setSpacing(0);
-    videoLayout->addWidget(toolbar);
-    videoLayout->addWidget(m_ShellListView1, 1);
-
-    connect(m_ShellListView1, &QListView::clicked, this, &TFrmShow::ShellListView1Click);
-    connect(m_ShellListView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &index) {
-                if (!m_selecting && index.isValid() && QGuiApplication::mouseButtons() == Qt::NoButton)
-                    ShellListView1Click(index);
-            });
-    connect(m_ShellListView1, &QListView::doubleClicked, this, &TFrmShow::ShellListView1DblClick);
-
-    // No spacing: the thumbnails take the pane's height less the file list's 100 pixels.
-    auto *layout = new QVBoxLayout(m_rightPane);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_ImageEnMView1, 1);
-    layout->addWidget(m_panelvideo, 1);
-
-    // What the pane says when the category itself holds no file (only sub-categories, or nothing yet).
-    m_lblEmpty = new QLabel(m_rightPane);
-    m_lblEmpty->setObjectName(u"lblEmpty"_s);
-    m_lblEmpty->setAlignment(Qt::AlignCenter);
-    m_lblEmpty->setWordWrap(true);
-    m_lblEmpty->setFrameShape(QFrame::StyledPanel);
-    m_lblEmpty->setAutoFillBackground(true);
-    QPalette emptyPalette = m_lblEmpty->palette();
-    emptyPalette.setColor(QPalette::Window, Qt::white);
-    emptyPalette.setColor(QPalette::WindowText, QColor(0x88, 0x88, 0x88));
-    m_lblEmpty->setPalette(emptyPalette);
-    QFont emptyFont = m_lblEmpty->font();
-    emptyFont.setPointSizeF(emptyFont.pointSizeF() * 1.2);
-    m_lblEmpty->setFont(emptyFont);
-    layout->addWidget(m_lblEmpty, 1);
-    sharePane(int(CategoryFolder::Panes::None));
-    return m_rightPane;
+    WindowKit::setTabChain({m_browser->tree(), thumbnails, m_browser->fileList(), m_EdtFilename, m_EdtFileprice,
+                            m_edtfilecount, m_MemoFile, m_BtnOrder});
 }
 
 QWidget *TFrmShow::buildLowerPart()
@@ -390,47 +205,4 @@ QWidget *TFrmShow::buildLowerPart()
     layout->addWidget(m_grp1, 1);
     layout->addLayout(buttons);
     return lower;
-}
-
-void TFrmShow::setFileListStyle(int style)
-{
-    QListView *view = m_ShellListView1;
-    view->setGridSize(QSize());
-    view->setSpacing(2);
-    switch (style) {
-    case LargeIcons:
-        view->setViewMode(QListView::IconMode);
-        view->setIconSize(QSize(32, 32));
-        view->setGridSize(QSize(170, 64));
-        view->setWordWrap(false);
-        view->setFlow(QListView::LeftToRight);
-        view->setWrapping(true);
-        break;
-    case SmallIcons:
-        view->setViewMode(QListView::ListMode);
-        view->setIconSize(QSize(16, 16));
-        view->setGridSize(QSize(220, 22));
-        view->setWordWrap(false);
-        view->setFlow(QListView::LeftToRight);
-        view->setWrapping(true);
-        break;
-    case ListStyle:
-        view->setViewMode(QListView::ListMode);
-        view->setIconSize(QSize(16, 16));
-        view->setWordWrap(false);
-        view->setFlow(QListView::TopToBottom);
-        view->setWrapping(true);
-        break;
-    default:
-        view->setViewMode(QListView::ListMode);
-        view->setIconSize(QSize(16, 16));
-        view->setWordWrap(false);
-        view->setFlow(QListView::TopToBottom);
-        view->setWrapping(false);
-        break;
-    }
-    view->setMovement(QListView::Static);
-    view->setResizeMode(QListView::Adjust);
-    if (QAbstractButton *button = m_viewStyles->button(style))
-        button->setChecked(true);
 }
