@@ -35,8 +35,8 @@ inline bool addStock(TDataModule1 &db, const StockRow &row)
 // Every row of a table as texts of the given columns, joined by "|", in the table's name order.
 inline QStringList tableRows(TDataModule1 &db, const QString &table, const QString &columns)
 {
-    Query rows(db, QStringLiteral("select ") + columns + QStringLiteral(" from ") + table +
-                       QStringLiteral(" order by 1, 2"));
+    Query rows(db, QStringLiteral("select ") + columns + QStringLiteral(" from ") + table
+                       + QStringLiteral(" order by 1, 2"));
     if (!rows.exec())
         return {QStringLiteral("error: ") + rows.errorText()};
     QStringList out;

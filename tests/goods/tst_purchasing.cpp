@@ -36,10 +36,10 @@ class TestPurchasing : public QObject {
     // Everything a booking touches, to compare before and after.
     QStringList everything()
     {
-        return tableRows(db(), u"kucunbiao"_s, StockColumns) + QStringList{u"--"_s} +
-               tableRows(db(), u"caigoumingxibiao"_s, RecordColumns) + QStringList{u"--"_s} +
-               tableRows(db(), u"tempcaigoumingxibiao"_s, RecordColumns) + QStringList{u"--"_s} +
-               tableRows(db(), u"zhichudengjibiao"_s, ExpenseColumns);
+        return tableRows(db(), u"kucunbiao"_s, StockColumns) + QStringList{u"--"_s}
+               + tableRows(db(), u"caigoumingxibiao"_s, RecordColumns) + QStringList{u"--"_s}
+               + tableRows(db(), u"tempcaigoumingxibiao"_s, RecordColumns) + QStringList{u"--"_s}
+               + tableRows(db(), u"zhichudengjibiao"_s, ExpenseColumns);
     }
 
 private Q_SLOTS:
@@ -68,7 +68,8 @@ private Q_SLOTS:
             << QList{purchase(u" 喜字 "_s, u"2"_s, u"1.5"_s, u"3"_s), purchase(u"喜字"_s, u"1"_s, u"1.5"_s, u"1.5"_s)}
             << QStringList{u"喜字|3|1.5|4.5|50|5"_s} << QList{true, false};
         QTest::newRow("quotes and percent signs are part of the name")
-            << QList{purchase(u"O'Neil 100%"_s, u"1"_s, u"9"_s, u"9"_s), purchase(u"O'Neil 1_0%"_s, u"2"_s, u"9"_s, u"18"_s)}
+            << QList{purchase(u"O'Neil 100%"_s, u"1"_s, u"9"_s, u"9"_s),
+                     purchase(u"O'Neil 1_0%"_s, u"2"_s, u"9"_s, u"18"_s)}
             << QStringList{u"O'Neil 100%|1|9|9|50|5"_s, u"O'Neil 1_0%|2|9|18|50|5"_s} << QList{true, true};
     }
     void purchasesAddUp()
@@ -101,7 +102,8 @@ private Q_SLOTS:
 
     void anExistingItemWithoutQuantityOrCostStartsFromNothing()
     {
-        QVERIFY(addStock(db(), {.name = u"花泥"_s, .quantity = QVariant(), .lower = 2, .upper = 8, .total = QVariant()}));
+        QVERIFY(
+            addStock(db(), {.name = u"花泥"_s, .quantity = QVariant(), .lower = 2, .upper = 8, .total = QVariant()}));
         QVERIFY(service().book(purchase(u"花泥"_s, u"4"_s, u"3"_s, u"12"_s)));
         QCOMPARE(tableRows(db(), u"kucunbiao"_s, StockColumns), QStringList{u"花泥|4|1|12|8|2"_s});
     }
@@ -146,7 +148,8 @@ private Q_SLOTS:
     {
         QFETCH(PurchaseForm, form);
         QFETCH(QString, message);
-        QVERIFY(addStock(db(), {.name = u"红丝带"_s, .quantity = 7, .lower = 1, .upper = 9, .unitPrice = 2, .total = 14}));
+        QVERIFY(
+            addStock(db(), {.name = u"红丝带"_s, .quantity = 7, .lower = 1, .upper = 9, .unitPrice = 2, .total = 14}));
         const QStringList before = everything();
         const auto booked = service().book(form);
         QVERIFY(!booked);
@@ -157,7 +160,8 @@ private Q_SLOTS:
 
     void limitsOfAnExistingItemAreNotRead()
     {
-        QVERIFY(addStock(db(), {.name = u"红丝带"_s, .quantity = 7, .lower = 1, .upper = 9, .unitPrice = 2, .total = 14}));
+        QVERIFY(
+            addStock(db(), {.name = u"红丝带"_s, .quantity = 7, .lower = 1, .upper = 9, .unitPrice = 2, .total = 14}));
         QVERIFY(service().book(purchase(u"红丝带"_s, u"1"_s, u"2"_s, u"2"_s, u""_s, u""_s)));
         QCOMPARE(tableRows(db(), u"kucunbiao"_s, StockColumns), QStringList{u"红丝带|8|2|16|9|1"_s});
     }
@@ -183,15 +187,16 @@ private Q_SLOTS:
         QFETCH(QString, table);
         QFETCH(QString, event);
         QFETCH(QString, item);
-        QVERIFY(addStock(db(), {.name = u"红丝带"_s, .quantity = 7, .lower = 1, .upper = 9, .unitPrice = 2, .total = 14}));
+        QVERIFY(
+            addStock(db(), {.name = u"红丝带"_s, .quantity = 7, .lower = 1, .upper = 9, .unitPrice = 2, .total = 14}));
         if (m_fixture->isPostgres()) {
             QVERIFY(execute(db(), u"create function refuse() returns trigger language plpgsql as "
                                   u"$$ begin raise exception 'refused'; end $$"_s));
-            QVERIFY(execute(db(), u"create trigger refuse before "_s + event + u" on "_s + table +
-                                      u" execute function refuse()"_s));
+            QVERIFY(execute(db(), u"create trigger refuse before "_s + event + u" on "_s + table
+                                      + u" execute function refuse()"_s));
         } else {
-            QVERIFY(execute(db(), u"create trigger refuse before "_s + event + u" on "_s + table +
-                                      u" begin select raise(abort, 'refused'); end"_s));
+            QVERIFY(execute(db(), u"create trigger refuse before "_s + event + u" on "_s + table
+                                      + u" begin select raise(abort, 'refused'); end"_s));
         }
         const QStringList before = everything();
         const auto booked = service().book(purchase(item, u"3"_s, u"2"_s, u"6"_s));
@@ -207,8 +212,8 @@ private Q_SLOTS:
 
     void suggestionsAreTheCataloguesGoodsNames()
     {
-        for (const QVariant &name : {QVariant(u"红丝带"_s), QVariant(u"气球"_s), QVariant(u"红丝带"_s),
-                                     QVariant(u""_s), QVariant()})
+        for (const QVariant &name :
+             {QVariant(u"红丝带"_s), QVariant(u"气球"_s), QVariant(u"红丝带"_s), QVariant(u""_s), QVariant()})
             QVERIFY(RowEditor::append(db(), u"fenleibiao"_s)
                         .set(u"名称"_s, u"花车"_s)
                         .set(u"所需物品"_s, name)
@@ -238,8 +243,8 @@ private Q_SLOTS:
                 PurchasingService buyer(*connection, u"用户%1"_s.arg(workstation));
                 // Each round a new name both buy, and the one shared name again.
                 for (const QString &name : {u"新物品%1"_s.arg(round), u"红丝带"_s}) {
-                    const auto booked = buyer.book(purchase(name, u"%1"_s.arg(workstation + 1), u"1"_s,
-                                                            u"%1"_s.arg(workstation + 1)));
+                    const auto booked =
+                        buyer.book(purchase(name, u"%1"_s.arg(workstation + 1), u"1"_s, u"%1"_s.arg(workstation + 1)));
                     if (!booked)
                         errors[workstation] = booked.error().detail;
                 }

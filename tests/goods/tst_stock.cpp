@@ -62,15 +62,15 @@ private Q_SLOTS:
         Stock stock(db());
         QVERIFY(stock.listForPurchasing(Stock::AllItemsNode));
         QCOMPARE(names(stock.purchasingDataset()).size(), 8);
-        QCOMPARE(columnsOf(stock.purchasingDataset()),
-                 (QStringList{u"物品名称"_s, u"数量"_s, u"单价"_s, u"总计费用"_s, u"上限数量"_s, u"下限数量"_s, u"状态"_s}));
+        QCOMPARE(columnsOf(stock.purchasingDataset()), (QStringList{u"物品名称"_s, u"数量"_s, u"单价"_s, u"总计费用"_s,
+                                                                    u"上限数量"_s, u"下限数量"_s, u"状态"_s}));
         QVERIFY(stock.listForPurchasing(u"O'Neil"_s));
         QCOMPARE(names(stock.purchasingDataset()), QStringList{u"O'Neil"_s});
 
         QVERIFY(stock.showItemInfo(u"100%玫瑰"_s));
         QCOMPARE(names(stock.itemInfoDataset()), QStringList{u"100%玫瑰"_s});
-        QCOMPARE(columnsOf(stock.itemInfoDataset()),
-                 (QStringList{u"物品名称"_s, u"单价"_s, u"数量"_s, u"上限数量"_s, u"下限数量"_s, u"状态"_s, u"总计费用"_s}));
+        QCOMPARE(columnsOf(stock.itemInfoDataset()), (QStringList{u"物品名称"_s, u"单价"_s, u"数量"_s, u"上限数量"_s,
+                                                                  u"下限数量"_s, u"状态"_s, u"总计费用"_s}));
         QVERIFY(stock.showItemInfo(Stock::AllItemsNode));
         QCOMPARE(names(stock.itemInfoDataset()).size(), 8);
     }
@@ -85,8 +85,8 @@ private Q_SLOTS:
         QTest::newRow("over-stock") << F::OverStock << u""_s << QStringList{u"Rose"_s, u"红丝带"_s};
         QTest::newRow("shortage") << F::Shortage << u""_s << QStringList{u""_s, u"100%玫瑰"_s, u"花泥"_s};
         QTest::newRow("all") << F::All << u"ignored"_s
-                             << QStringList{u""_s,      u"100%玫瑰"_s, u"A_B"_s,  u"O'Neil"_s,
-                                            u"Rose"_s,  u"喜糖盒"_s,   u"红丝带"_s, u"花泥"_s};
+                             << QStringList{u""_s,     u"100%玫瑰"_s, u"A_B"_s,    u"O'Neil"_s,
+                                            u"Rose"_s, u"喜糖盒"_s,   u"红丝带"_s, u"花泥"_s};
         QTest::newRow("name part") << F::Name << u"丝"_s << QStringList{u"红丝带"_s};
         QTest::newRow("name ignoring letter case, blanks around") << F::Name << u" rOSe "_s << QStringList{u"Rose"_s};
         QTest::newRow("percent is literal") << F::Name << u"%"_s << QStringList{u"100%玫瑰"_s};

@@ -150,8 +150,7 @@ void TFrmAddgoods::buildControls()
     WindowKit::setTabChain(
         {m_edtwpmc, m_edtdj, m_edtsl, m_dtp1, m_edtxxsl, m_edtsxxl, m_edtzjfy, m_btn1, m_btn5, m_tv1, m_dbgrd1});
 
-    connect(m_tv1, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *current) { tv1Click(current); });
+    connect(m_tv1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) { tv1Click(current); });
     connect(m_tv1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { tv1Click(node); });
     connect(m_btn1, &QPushButton::clicked, this, &TFrmAddgoods::btn1Click);
     connect(m_btn5, &QPushButton::clicked, this, &QDialog::reject);

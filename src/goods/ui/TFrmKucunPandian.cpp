@@ -84,8 +84,7 @@ void TFrmKucunPandian::buildControls()
 
     WindowKit::setTabChain({m_tv1, m_rbwpmc, m_edtwpmc, m_rbcc, m_rbqh, m_rbqb, m_btn1, m_dbgrd2, m_btn2, m_btn3});
 
-    connect(m_tv1, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *current) { tv1Click(current); });
+    connect(m_tv1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) { tv1Click(current); });
     connect(m_tv1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { tv1Click(node); });
     connect(search, &SearchPanel::searchRequested, this, &TFrmKucunPandian::btn1Click);
     WindowKit::exportOnClick(m_btn2, m_context, m_dbgrd2, Stock::ExportTitle, [] { return Stock::ExportTitle; });

@@ -4,13 +4,15 @@
 
 #include "admin/ui/TFrmMsgset.h"
 #include "app/PasswordHash.h"
-#include "app/TIniFile32.h"
-#include "app/ui/TFrmLogon.h"
 #include "app/Rights.h"
+#include "app/TIniFile32.h"
 #include "app/ui/ReminderRunner.h"
+#include "app/ui/TFrmLogon.h"
 #include "app/ui/TFrmTip.h"
 #include "app/ui/TMainForm.h"
 #include "data/RowEditor.h"
+#include "goods/ui/TFrmAddgoods.h"
+#include "goods/ui/TFrmKucunPandian.h"
 
 #include <QAction>
 #include <QDir>
@@ -212,9 +214,10 @@ private Q_SLOTS:
         writeIni(u"mediaset.ini"_s, u"mediafolder"_s, u"path"_s, state().path(u"media"_s));
         onNextModal<TFrmMsgset>(this, [](TFrmMsgset *settings) { settings->reject(); });
         m_form->menu1Click();
-        QCOMPARE(m_ui->prompter.messages,
-                 (QStringList{u"服务展示失败，请在系统参数设置中选择服务项目资料存放的路径"_s,
-                              u"系统参数设置中没有选择存放服务项目资料的路径或路径不正确，服务展示预定功能暂时不能使用"_s}));
+        QCOMPARE(
+            m_ui->prompter.messages,
+            (QStringList{u"服务展示失败，请在系统参数设置中选择服务项目资料存放的路径"_s,
+                         u"系统参数设置中没有选择存放服务项目资料的路径或路径不正确，服务展示预定功能暂时不能使用"_s}));
     }
 
     void closeAsksAndIsRefusedDuringOrderEntry()
@@ -281,8 +284,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Sunday") << QDateTime(QDate(2026, 12, 13), QTime(9, 30)) << u"当前日期：2026-12-13 09:30:00  星期日"_s;
-        QTest::newRow("Monday") << QDateTime(QDate(2026, 12, 14), QTime(0, 0)) << u"当前日期：2026-12-14 00:00:00  星期一"_s;
+        QTest::newRow("Sunday") << QDateTime(QDate(2026, 12, 13), QTime(9, 30))
+                                << u"当前日期：2026-12-13 09:30:00  星期日"_s;
+        QTest::newRow("Monday") << QDateTime(QDate(2026, 12, 14), QTime(0, 0))
+                                << u"当前日期：2026-12-14 00:00:00  星期一"_s;
         QTest::newRow("Saturday") << QDateTime(QDate(2026, 12, 12), QTime(23, 59, 59))
                                   << u"当前日期：2026-12-12 23:59:59  星期六"_s;
     }
@@ -331,6 +336,37 @@ private Q_SLOTS:
         // A second showing of the main window starts nothing more.
         m_form->FormShow();
         QCOMPARE(reminders.timers().size(), 5);
+    }
+
+    // The stock notices' "view" runs 库存盘点 as its menu item does; 采购入库 opens the purchasing window.
+    void stockCommandsOpenTheStockWindows_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("shortage notice") << u"shortage"_s;
+        QTest::newRow("over-stock notice") << u"overstock"_s;
+        QTest::newRow("stocktaking menu item") << u"menukcpd"_s;
+        QTest::newRow("purchasing menu item") << u"menucgrk"_s;
+    }
+    void stockCommandsOpenTheStockWindows()
+    {
+        QFETCH(QString, how);
+        const bool purchasing = how == u"menucgrk"_s;
+        QString opened;
+        auto closeIt = [&opened](QDialog *window) {
+            opened = window->objectName();
+            window->reject();
+        };
+        if (purchasing)
+            onNextModal<TFrmAddgoods>(this, closeIt);
+        else
+            onNextModal<TFrmKucunPandian>(this, closeIt);
+        if (how == u"shortage"_s)
+            m_form->reminders().view(NoticeKind::Shortage);
+        else if (how == u"overstock"_s)
+            m_form->reminders().view(NoticeKind::OverStock);
+        else
+            m_form->findChild<QAction *>(how)->trigger();
+        QCOMPARE(opened, purchasing ? u"TFrmAddgoods"_s : u"TFrmKucunPandian"_s);
     }
 
     void ordinaryUserGetsNoReminders()

@@ -57,10 +57,13 @@ private Q_SLOTS:
         ZUVA_REQUIRE_DB(m_ui->database);
         QVERIFY(TIniFile32(m_ui->state.path(u"flag.ini"_s)).WriteString(u"Shop"_s, u"id"_s, u"01"_s));
         TDataModule1 &db = m_ui->db();
-        QVERIFY(addStock(db, {.name = u"喜糖盒"_s, .quantity = 10, .lower = 10, .upper = 10, .unitPrice = 2, .total = 20}));
-        QVERIFY(addStock(db, {.name = u"红丝带"_s, .quantity = 60, .lower = 5, .upper = 50, .unitPrice = 1.5, .total = 90}));
+        QVERIFY(
+            addStock(db, {.name = u"喜糖盒"_s, .quantity = 10, .lower = 10, .upper = 10, .unitPrice = 2, .total = 20}));
+        QVERIFY(addStock(
+            db, {.name = u"红丝带"_s, .quantity = 60, .lower = 5, .upper = 50, .unitPrice = 1.5, .total = 90}));
         QVERIFY(addStock(db, {.name = u"花泥"_s, .quantity = -2, .lower = 5, .upper = 50, .unitPrice = 3, .total = 0}));
-        QVERIFY(addStock(db, {.name = u"100%玫瑰"_s, .quantity = 4, .lower = 5, .upper = 50, .unitPrice = 8, .total = 32}));
+        QVERIFY(
+            addStock(db, {.name = u"100%玫瑰"_s, .quantity = 4, .lower = 5, .upper = 50, .unitPrice = 8, .total = 32}));
     }
     void cleanup()
     {
@@ -131,8 +134,8 @@ private Q_SLOTS:
             const QModelIndex cell = grid()->model()->index(row, 1);
             const RowPainter::Colours colours = RowPainter::coloursFor(painter->style(), cell, false);
             QCOMPARE(colours.text, colour);
-            QCOMPARE(colours.background, std::optional(row % 2 == 0 ? SystemColours::threeDLight
-                                                                     : SystemColours::infoBackground));
+            QCOMPARE(colours.background,
+                     std::optional(row % 2 == 0 ? SystemColours::threeDLight : SystemColours::infoBackground));
         }
     }
 
@@ -148,8 +151,8 @@ private Q_SLOTS:
         QVERIFY2(book.isValid(), qPrintable(book.error()));
         QCOMPARE(book.sheetName(), u"库存信息"_s);
         QCOMPARE(book.text(1, 3), u"库存信息"_s);
-        QCOMPARE(book.rowTexts(3, 2, 7), (QStringList{u"物品名称"_s, u"单价"_s, u"数量"_s, u"上限数量"_s,
-                                                    u"下限数量"_s, u"状态"_s, u"总计费用"_s}));
+        QCOMPARE(book.rowTexts(3, 2, 7), (QStringList{u"物品名称"_s, u"单价"_s, u"数量"_s, u"上限数量"_s, u"下限数量"_s,
+                                                      u"状态"_s, u"总计费用"_s}));
         const QStringList rows{book.rowTexts(4, 2, 7).join(u'|'), book.rowTexts(5, 2, 7).join(u'|')};
         QCOMPARE(QSet<QString>(rows.begin(), rows.end()),
                  (QSet<QString>{u"100%玫瑰|8|4|50|5|正常|32"_s, u"花泥|3|-2|50|5|正常|0"_s}));
