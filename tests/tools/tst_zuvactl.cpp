@@ -157,20 +157,20 @@ private Q_SLOTS:
         const QString dir = m_work.filePath(u"never-made"_s);
         QTest::newRow("no command") << QStringList() << 2 << u"no command"_s;
         QTest::newRow("unknown command") << QStringList{u"frobnicate"_s} << 2 << u"unknown command \"frobnicate\""_s;
-        QTest::newRow("init-db without location")
-            << QStringList{u"init-db"_s, u"--admin-password"_s, u"x"_s} << 2 << u"missing LOCATION"_s;
-        QTest::newRow("init-db unknown option")
-            << QStringList{u"init-db"_s, dir + u"/a.db"_s, u"--bogus"_s} << 2 << u"Unknown option"_s;
-        QTest::newRow("init-db empty admin")
-            << QStringList{u"init-db"_s, dir + u"/a.db"_s, u"--admin"_s, u""_s} << 2 << u"--admin is empty"_s;
-        QTest::newRow("demo without folder")
-            << QStringList{u"demo"_s, u"--admin-password"_s, u"x"_s} << 2 << u"missing DIR"_s;
+        QTest::newRow("init-db without location") << QStringList{u"init-db"_s, u"--admin-password"_s, u"x"_s} << 2
+                                                  << u"missing LOCATION"_s;
+        QTest::newRow("init-db unknown option") << QStringList{u"init-db"_s, dir + u"/a.db"_s, u"--bogus"_s} << 2
+                                                << u"Unknown option"_s;
+        QTest::newRow("init-db empty admin") << QStringList{u"init-db"_s, dir + u"/a.db"_s, u"--admin"_s, u""_s}
+                                             << 2 << u"--admin is empty"_s;
+        QTest::newRow("demo without folder") << QStringList{u"demo"_s, u"--admin-password"_s, u"x"_s} << 2
+                                             << u"missing DIR"_s;
         QTest::newRow("demo without password") << QStringList{u"demo"_s, dir} << 2 << u"missing --admin-password"_s;
-        QTest::newRow("demo password without value")
-            << QStringList{u"demo"_s, dir, u"--admin-password"_s} << 2 << u"Missing value"_s;
+        QTest::newRow("demo password without value") << QStringList{u"demo"_s, dir, u"--admin-password"_s} << 2
+                                                     << u"Missing value"_s;
         QTest::newRow("check without location") << QStringList{u"check"_s} << 2 << u"missing LOCATION"_s;
-        QTest::newRow("check two locations")
-            << QStringList{u"check"_s, u"a.db"_s, u"b.db"_s} << 2 << u"unexpected argument \"b.db\""_s;
+        QTest::newRow("check two locations") << QStringList{u"check"_s, u"a.db"_s, u"b.db"_s} << 2
+                                             << u"unexpected argument \"b.db\""_s;
         QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"Usage: zuvactl COMMAND"_s;
         QTest::newRow("command help") << QStringList{u"check"_s, u"--help"_s} << 0 << u"Usage: zuvactl check"_s;
     }
@@ -196,9 +196,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shop");
         QTest::newRow("password as option, defaults") << QStringList{u"--admin-password"_s, u"Pa55 word"_s}
                                                       << QByteArray() << u"Pa55 word"_s << u"admin"_s << u"01"_s;
-        QTest::newRow("password from standard input")
-            << QStringList{u"--admin"_s, u"老板"_s, u"--shop"_s, u"07"_s} << QByteArray("密码 123\r\nignored\n")
-            << u"密码 123"_s << u"老板"_s << u"07"_s;
+        QTest::newRow("password from standard input") << QStringList{u"--admin"_s, u"老板"_s, u"--shop"_s, u"07"_s}
+                                                      << QByteArray("密码 123\r\nignored\n") << u"密码 123"_s
+                                                      << u"老板"_s << u"07"_s;
     }
     void initDbCreatesAdministrator()
     {
@@ -249,8 +249,8 @@ private Q_SLOTS:
             hash = scalar(*db, u"select 密码 from userbiao"_s).toString();
         }
 
-        const Outcome again =
-            zuvactl({u"init-db"_s, location, u"--admin"_s, u"intruder"_s, u"--admin-password"_s, u"second"_s});
+        const Outcome again = zuvactl({u"init-db"_s, location, u"--admin"_s, u"intruder"_s, u"--admin-password"_s,
+                                       u"second"_s});
         QVERIFY2(again.exitCode == 1, qPrintable(describe(again)));
         QVERIFY2(again.err.contains(u"已经有用户"_s), qPrintable(describe(again)));
         auto db = openAt(location);
@@ -327,8 +327,8 @@ private Q_SLOTS:
         if (onPostgres())
             QSKIP("the demo is a SQLite installation");
         const QDir demo(m_demo);
-        for (const QString &folder :
-             {u"data"_s, u"media"_s, u"image"_s, u"sound"_s, u"skin"_s, u"pact"_s, u"template"_s, u"dbgridwidth"_s})
+        for (const QString &folder : {u"data"_s, u"media"_s, u"image"_s, u"sound"_s, u"skin"_s, u"pact"_s,
+                                      u"template"_s, u"dbgridwidth"_s})
             QVERIFY2(demo.exists(folder), qPrintable(folder));
         for (const QString &folder : {u"pact"_s, u"template"_s, u"dbgridwidth"_s})
             QVERIFY(QDir(demo.filePath(folder)).isEmpty());
@@ -354,9 +354,9 @@ private Q_SLOTS:
 
         QCOMPARE(QImage(demo.filePath(u"image/bg.jpg"_s)).size(), QSize(1280, 800));
         const QString qss = QString::fromUtf8(fileBytes(demo.filePath(u"skin/1.qss"_s)));
-        for (const QString &widget :
-             {u"QMainWindow"_s, u"QPushButton"_s, u"QLineEdit"_s, u"QTableView"_s, u"QHeaderView"_s, u"QTreeView"_s,
-              u"QMenuBar"_s, u"QStatusBar"_s, u"QGroupBox"_s, u"QTabWidget"_s})
+        for (const QString &widget : {u"QMainWindow"_s, u"QPushButton"_s, u"QLineEdit"_s, u"QTableView"_s,
+                                      u"QHeaderView"_s, u"QTreeView"_s, u"QMenuBar"_s, u"QStatusBar"_s,
+                                      u"QGroupBox"_s, u"QTabWidget"_s})
             QVERIFY2(qss.contains(widget), qPrintable(widget));
         QCOMPARE(qss.count(u'{'), qss.count(u'}'));
 
@@ -460,7 +460,7 @@ private Q_SLOTS:
         }
         QVERIFY(past && now && future);
         QCOMPARE(scalar(*db, u"select count(*) from dingdanbiao d where not exists (select 1 from dingdanshujubiao s "
-                             u"where s.定单号 = d.定单号 and s.编号 = 0)"_s)
+                              u"where s.定单号 = d.定单号 and s.编号 = 0)"_s)
                      .toInt(),
                  0);
 
@@ -481,8 +481,8 @@ private Q_SLOTS:
             QCOMPARE(lines.text(u"服务分类"_s), nodes.size() > 2 ? nodes.at(nodes.size() - 3) : nodes.first());
             const QString folderPath = nodes.mid(0, nodes.size() - 1).join(u'/');
             const bool host = folderPath.contains(u"主持人"_s);
-            QCOMPARE(lines.text(u"名称"_s),
-                     host ? nodes.at(nodes.size() - 2).section(u'￥', 0, 0) : file.completeBaseName());
+            QCOMPARE(lines.text(u"名称"_s), host ? nodes.at(nodes.size() - 2).section(u'￥', 0, 0)
+                                                 : file.completeBaseName());
             const QString tagged = folderPath.contains(u'￥') ? folderPath : file.completeBaseName();
             QCOMPARE(lines.number(u"签单单价"_s), tagged.section(u'￥', 1, 1).toDouble());
         }
@@ -507,7 +507,7 @@ private Q_SLOTS:
 
         // Confirmed orders have their deposit; a fully paid one is settled on every row.
         QCOMPARE(scalar(*db, u"select count(*) from dingdanbiao d where d.定单状态 <> '预定' and not exists "
-                             u"(select 1 from huankuanbiao h where h.定单号 = d.定单号 and h.交款类型 = '定金')"_s)
+                              u"(select 1 from huankuanbiao h where h.定单号 = d.定单号 and h.交款类型 = '定金')"_s)
                      .toInt(),
                  0);
         Query settled(*db, u"select h.定单号, sum(h.交款金额) as paid, max(d.签单金额) as due from huankuanbiao h "
@@ -556,16 +556,16 @@ private Q_SLOTS:
             QCOMPARE(moved.integer(u"left_over"_s), items.integer(u"数量"_s));
             QCOMPARE(Money::fromNumber(moved.value(u"paid"_s)), Money::fromNumber(items.value(u"总计费用"_s)));
         }
-        for (const QString &position :
-             {u"主持人"_s, u"摄影师"_s, u"摄像师"_s, u"化妆师"_s, u"司机"_s, u"花艺师"_s, u"督导"_s}) {
+        for (const QString &position : {u"主持人"_s, u"摄影师"_s, u"摄像师"_s, u"化妆师"_s, u"司机"_s, u"花艺师"_s,
+                                        u"督导"_s}) {
             Query staff(*db, u"select count(*) as n from renyuanbiao where 职务 = :p"_s);
             staff.bind(u"p"_s, position);
             QVERIFY(staff.exec() && staff.first());
             QVERIFY2(staff.integer(u"n"_s) > 0, qPrintable(position));
         }
-        for (const QString &table :
-             {u"fenleibiao"_s, u"caigoumingxibiao"_s, u"zhichudengjibiao"_s, u"companyinfo"_s, u"dingdanwupinbiao"_s,
-              u"dingdanhuacaibiao"_s, u"renyuanfenpeibiao"_s, u"dingdanzhichufeiyongbiao"_s})
+        for (const QString &table : {u"fenleibiao"_s, u"caigoumingxibiao"_s, u"zhichudengjibiao"_s, u"companyinfo"_s,
+                                     u"dingdanwupinbiao"_s, u"dingdanhuacaibiao"_s, u"renyuanfenpeibiao"_s,
+                                     u"dingdanzhichufeiyongbiao"_s})
             QVERIFY2(scalar(*db, u"select count(*) from "_s + table).toInt() > 0, qPrintable(table));
         QCOMPARE(scalar(*db, u"select count(*) from fendianbiao where 分店地址 <> '' and 电话 <> ''"_s).toInt(), 2);
     }
@@ -595,7 +595,7 @@ private Q_SLOTS:
         }
         QCOMPARE(roles, (QSet<QString>{u"0"_s, u"1"_s, u"2"_s, u"3"_s}));
         QCOMPARE(scalar(*db, u"select count(*) from userbiao where 权限 = '2' and 用户名 = 'admin' and 门店编号 = '01' "
-                             u"and 收入管理 = '是' and 分店设置 = '是' and 数据上传 = '是'"_s)
+                              u"and 收入管理 = '是' and 分店设置 = '是' and 数据上传 = '是'"_s)
                      .toInt(),
                  1);
     }
@@ -657,11 +657,10 @@ private Q_SLOTS:
             << QStringList{u"update huankuanbiao set 状态 = '已结款' where 定单号 = 6 and 交款类型 = '定金'"_s} << true
             << u"huankuanbiao"_s << u"6"_s << u"状态不一致"_s;
         QTest::newRow("unknown payment state")
-            << QStringList{u"update huankuanbiao set 状态 = '部分结款' where 定单号 = 4"_s} << true << u"huankuanbiao"_s
-            << u"4"_s << u"“部分结款”"_s;
+            << QStringList{u"update huankuanbiao set 状态 = '部分结款' where 定单号 = 4"_s} << true
+            << u"huankuanbiao"_s << u"4"_s << u"“部分结款”"_s;
         QTest::newRow("two contract rows")
-            << QStringList{u"insert into hetongbiao (定单号, 化妆合同, 摄像合同, 摄影合同, 婚车合同, 其他合同, "
-                           u"婚庆合同) "
+            << QStringList{u"insert into hetongbiao (定单号, 化妆合同, 摄像合同, 摄影合同, 婚车合同, 其他合同, 婚庆合同) "
                            u"values (5, '未签', '未签', '未签', '未签', '未签', '未签')"_s}
             << true << u"hetongbiao"_s << u"5"_s << u"有2行合同状态记录"_s;
         QTest::newRow("unknown contract state")
@@ -670,10 +669,12 @@ private Q_SLOTS:
         QTest::newRow("effective order without contract row")
             << QStringList{u"delete from hetongbiao where 定单号 = 9"_s} << true << u"hetongbiao"_s << u"9"_s
             << u"没有合同状态记录"_s;
-        QTest::newRow("lost order without contract row") << QStringList{u"delete from hetongbiao where 定单号 = 10"_s}
-                                                         << true << u"hetongbiao"_s << u"10"_s << u"没有合同状态记录"_s;
-        QTest::newRow("unknown booking state") << QStringList{u"update zhuchibiao set 状态 = '取消' where 定单号 = 1"_s}
-                                               << true << u"zhuchibiao"_s << u"1"_s << u"档期状态“取消”"_s;
+        QTest::newRow("lost order without contract row")
+            << QStringList{u"delete from hetongbiao where 定单号 = 10"_s} << true << u"hetongbiao"_s << u"10"_s
+            << u"没有合同状态记录"_s;
+        QTest::newRow("unknown booking state")
+            << QStringList{u"update zhuchibiao set 状态 = '取消' where 定单号 = 1"_s} << true << u"zhuchibiao"_s
+            << u"1"_s << u"档期状态“取消”"_s;
         QTest::newRow("confirmed booking in both half days")
             << QStringList{u"update zhuchibiao set 上午场数 = 1, 下午场数 = 1 where 定单号 = 4"_s} << true
             << u"zhuchibiao"_s << u"4"_s << u"生效档期"_s;
@@ -683,8 +684,9 @@ private Q_SLOTS:
         QTest::newRow("tentative booking in both half days")
             << QStringList{u"update zhuchibiao set 上午场数 = 1, 下午场数 = 1 where 定单号 = 1"_s} << true
             << u"zhuchibiao"_s << u"1"_s << u"预定档期"_s;
-        QTest::newRow("unknown role") << QStringList{u"update userbiao set 权限 = '5' where 用户名 = 'clerk01'"_s}
-                                      << true << u"userbiao"_s << QString() << u"权限“5”无效"_s;
+        QTest::newRow("unknown role")
+            << QStringList{u"update userbiao set 权限 = '5' where 用户名 = 'clerk01'"_s} << true << u"userbiao"_s
+            << QString() << u"权限“5”无效"_s;
 
         // What the program itself leaves behind is shown, not counted as a problem.
         QTest::newRow("deleted order keeps payments")
@@ -716,9 +718,10 @@ private Q_SLOTS:
             << QStringList{u"update dingdanshujubiao set 签单总价 = 签单总价 + 0.004 where 定单号 = 5 and 编号 = 1"_s,
                            u"update dingdanbiao set 费用总计 = 费用总计 + 0.002 where 定单号 = 5"_s}
             << false << QString() << QString() << QString();
-        QTest::newRow("empty role") << QStringList{u"update userbiao set 权限 = '' where 用户名 = 'clerk02'"_s,
-                                                   u"update userbiao set 权限 = null where 用户名 = 'clerk01'"_s}
-                                    << false << QString() << QString() << QString();
+        QTest::newRow("empty role")
+            << QStringList{u"update userbiao set 权限 = '' where 用户名 = 'clerk02'"_s,
+                           u"update userbiao set 权限 = null where 用户名 = 'clerk01'"_s}
+            << false << QString() << QString() << QString();
     }
     void checkFindsEachBrokenRule()
     {
@@ -743,7 +746,7 @@ private Q_SLOTS:
         for (const IntegrityFinding &finding : findings.value()) {
             lines << finding.toString();
             found |= finding.severity == severity && finding.table == table && finding.orderNo == order
-                     && finding.text.contains(text);
+                && finding.text.contains(text);
         }
         QVERIFY2(found, qPrintable(lines.join(u'\n')));
         if (text.isEmpty())

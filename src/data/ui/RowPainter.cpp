@@ -56,9 +56,7 @@ std::optional<double> rowNumber(const QModelIndex &index, const QString &name)
 } // namespace
 
 RowPainter::RowPainter(Style style, QObject *parent, bool trimState)
-    : QStyledItemDelegate(parent)
-    , m_style(style)
-    , m_trimState(trimState)
+    : QStyledItemDelegate(parent), m_style(style), m_trimState(trimState)
 {
 }
 
@@ -83,8 +81,8 @@ RowPainter::Colours RowPainter::coloursFor(Style style, const QModelIndex &index
         const QDate date = dateOf(rowValue(index, u"婚礼日期"_s, Qt::EditRole).value_or(QVariant()));
         if (!date.isValid())
             return {};
-        static const QColor quarters[] = {SystemColours::activeBorder, SystemColours::skyBlue,
-                                          SystemColours::moneyGreen, SystemColours::gradientActiveCaption};
+        static const QColor quarters[] = {SystemColours::activeBorder, SystemColours::skyBlue, SystemColours::moneyGreen,
+                                          SystemColours::gradientActiveCaption};
         return {quarters[(date.month() - 1) / 3], SystemColours::black, true};
     }
     case Style::OpenState: {

@@ -4,10 +4,10 @@
 
 #include "admin/ui/TFrmMsgset.h"
 #include "app/PasswordHash.h"
-#include "app/Rights.h"
 #include "app/TIniFile32.h"
-#include "app/ui/ReminderRunner.h"
 #include "app/ui/TFrmLogon.h"
+#include "app/Rights.h"
+#include "app/ui/ReminderRunner.h"
 #include "app/ui/TFrmTip.h"
 #include "app/ui/TMainForm.h"
 #include "data/RowEditor.h"
@@ -214,10 +214,9 @@ private Q_SLOTS:
         writeIni(u"mediaset.ini"_s, u"mediafolder"_s, u"path"_s, state().path(u"media"_s));
         onNextModal<TFrmMsgset>(this, [](TFrmMsgset *settings) { settings->reject(); });
         m_form->menu1Click();
-        QCOMPARE(
-            m_ui->prompter.messages,
-            (QStringList{u"服务展示失败，请在系统参数设置中选择服务项目资料存放的路径"_s,
-                         u"系统参数设置中没有选择存放服务项目资料的路径或路径不正确，服务展示预定功能暂时不能使用"_s}));
+        QCOMPARE(m_ui->prompter.messages,
+                 (QStringList{u"服务展示失败，请在系统参数设置中选择服务项目资料存放的路径"_s,
+                              u"系统参数设置中没有选择存放服务项目资料的路径或路径不正确，服务展示预定功能暂时不能使用"_s}));
     }
 
     void closeAsksAndIsRefusedDuringOrderEntry()
@@ -284,10 +283,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Sunday") << QDateTime(QDate(2026, 12, 13), QTime(9, 30))
-                                << u"当前日期：2026-12-13 09:30:00  星期日"_s;
-        QTest::newRow("Monday") << QDateTime(QDate(2026, 12, 14), QTime(0, 0))
-                                << u"当前日期：2026-12-14 00:00:00  星期一"_s;
+        QTest::newRow("Sunday") << QDateTime(QDate(2026, 12, 13), QTime(9, 30)) << u"当前日期：2026-12-13 09:30:00  星期日"_s;
+        QTest::newRow("Monday") << QDateTime(QDate(2026, 12, 14), QTime(0, 0)) << u"当前日期：2026-12-14 00:00:00  星期一"_s;
         QTest::newRow("Saturday") << QDateTime(QDate(2026, 12, 12), QTime(23, 59, 59))
                                   << u"当前日期：2026-12-12 23:59:59  星期六"_s;
     }
