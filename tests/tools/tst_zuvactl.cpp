@@ -4,6 +4,7 @@
 #include "app/PasswordHash.h"
 #include "app/TIniFile32.h"
 #include "data/IntegrityCheck.h"
+#include "data/Money.h"
 #include "data/Query.h"
 #include "data/TDataModule1.h"
 
@@ -534,6 +535,27 @@ private Q_SLOTS:
 
         QVERIFY(scalar(*db, u"select count(*) from kucunbiao where 数量 < 下限数量"_s).toInt() > 0);
         QVERIFY(scalar(*db, u"select count(*) from kucunbiao where 数量 > 上限数量"_s).toInt() > 0);
+        // Every goods name the services need is a stock item, and each item's stock is what was
+        // bought less what the orders took, its cost what was paid for it.
+        QCOMPARE(scalar(*db, u"select count(*) from fenleibiao f where not exists "
+                             u"(select 1 from kucunbiao k where k.物品名称 = f.所需物品)"_s)
+                     .toInt(),
+                 0);
+        Query items(*db, u"select 物品名称, 数量, 总计费用 from kucunbiao"_s);
+        QVERIFY(items.exec());
+        QVERIFY(items.recordCount() > 0);
+        for (items.first(); !items.eof(); items.next()) {
+            const QString name = items.text(u"物品名称"_s);
+            Query moved(*db,
+                        u"select (select coalesce(sum(数量), 0) from caigoumingxibiao where 物品名称 = :a) - "
+                        u"(select coalesce(sum(数量), 0) from dingdanwupinbiao where 物品名称 = :b) - "
+                        u"(select coalesce(sum(数量), 0) from dingdanhuacaibiao where 物品名称 = :c) as left_over, "
+                        u"(select coalesce(sum(总计费用), 0) from caigoumingxibiao where 物品名称 = :d) as paid"_s);
+            moved.bind(u"a"_s, name).bind(u"b"_s, name).bind(u"c"_s, name).bind(u"d"_s, name);
+            QVERIFY(moved.exec() && moved.first());
+            QCOMPARE(moved.integer(u"left_over"_s), items.integer(u"数量"_s));
+            QCOMPARE(Money::fromNumber(moved.value(u"paid"_s)), Money::fromNumber(items.value(u"总计费用"_s)));
+        }
         for (const QString &position : {u"主持人"_s, u"摄影师"_s, u"摄像师"_s, u"化妆师"_s, u"司机"_s, u"花艺师"_s,
                                         u"督导"_s}) {
             Query staff(*db, u"select count(*) as n from renyuanbiao where 职务 = :p"_s);

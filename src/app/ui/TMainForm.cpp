@@ -17,6 +17,8 @@
 #include "data/TDataModule1.h"
 #include "goods/ui/AllocationTab.h"
 #include "goods/ui/TFrmShujufenlei.h"
+#include "goods/ui/TFrmAddgoods.h"
+#include "goods/ui/TFrmKucunPandian.h"
 #include "orders/ui/TFrmDingDanMingxi.h"
 #include "orders/ui/TFrmLiushidingdan.h"
 #include "orders/ui/TFrmOrder.h"
@@ -54,6 +56,8 @@ const QString OrderEntryCommand = u"btntxdd"_s;
 const QString EffectiveOrderWindow = u"TFrmDingDanMingxi"_s;
 const QString EffectiveOrdersCommand = u"menusxdgl"_s;
 const QString LostOrdersCommand = u"menulsdd"_s;
+const QString PurchasingCommand = u"menucgrk"_s;
+const QString StocktakingCommand = u"menukcpd"_s;
 // No menu item opens the contract list; the reminders do, by its class name.
 const QString ContractListCommand = u"TFrmDingDanTiaoMu"_s;
 const QString ServiceGoodsCommand = u"menuwpfllr"_s;
@@ -110,6 +114,8 @@ void TMainForm::registerWindows()
     m_windows.add(LostOrdersCommand, [this] { return new TFrmLiushidingdan(m_context, this); });
     m_windows.add(ContractListCommand, [this] { return new TFrmDingDanTiaoMu(m_context, this); });
     m_windows.add(ServiceGoodsCommand, [this] { return new TFrmShujufenlei(m_context, this); });
+    m_windows.add(PurchasingCommand, [this] { return new TFrmAddgoods(m_context, this); });
+    m_windows.add(StocktakingCommand, [this] { return new TFrmKucunPandian(m_context, this); });
 }
 
 // The processing window with its goods tabs, which follow the order shown and the line clicked.
@@ -171,8 +177,10 @@ void TMainForm::buildMenu()
 
     QMenu *stock = bar->addMenu(u"库存管理"_s);
     stock->setObjectName(u"menu3"_s);
-    addCommand(stock, u"menucgrk"_s, u"采购入库"_s);
-    addCommand(stock, u"menukcpd"_s, u"库存盘点"_s);
+    connect(addCommand(stock, PurchasingCommand, u"采购入库"_s), &QAction::triggered, this,
+            [this] { openWindow(PurchasingCommand); });
+    connect(addCommand(stock, StocktakingCommand, u"库存盘点"_s), &QAction::triggered, this,
+            [this] { openWindow(StocktakingCommand); });
 
     QMenu *queries = bar->addMenu(u"查询统计"_s);
     queries->setObjectName(u"menu4"_s);

@@ -43,8 +43,9 @@ public:
     void openWindow(const QString &command);
     // The windows made once for the run, by command name: menuyddgl (预定单管理), menu1 (the
     // catalogue), menuxtcs (the settings window), btntxdd (the order entry window), menusxdgl
-    // (生效单管理), menulsdd (失效定单), TFrmDingDanTiaoMu (the contract list) and TFrmDingDanMingxi
-    // (the effective-order processing window, shown by showEffectiveOrder).
+    // (生效单管理), menulsdd (失效定单), menucgrk (采购入库), menukcpd (库存盘点), TFrmDingDanTiaoMu
+    // (the contract list) and TFrmDingDanMingxi (the effective-order processing window, shown by
+    // showEffectiveOrder).
     WindowRegistry &windows() { return m_windows; }
     void Timer1Timer();
 

@@ -41,6 +41,18 @@ QDate dateOf(const QVariant &value)
     }
 }
 
+// A number of the row's column `name`; nothing when the column is missing or empty, as SQL
+// compares nothing with a null.
+std::optional<double> rowNumber(const QModelIndex &index, const QString &name)
+{
+    const std::optional<QVariant> value = rowValue(index, name, Qt::EditRole);
+    if (!value || value->isNull() || value->toString().trimmed().isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double number = value->toDouble(&ok);
+    return ok ? std::optional(number) : std::nullopt;
+}
+
 } // namespace
 
 RowPainter::RowPainter(Style style, QObject *parent, bool trimState)
@@ -96,6 +108,18 @@ RowPainter::Colours RowPainter::coloursFor(Style style, const QModelIndex &index
         if (text == u"3"_s)
             return {SystemColours::skyBlue, SystemColours::red};
         return {};
+    }
+    case Style::StockLimits: {
+        Colours colours = coloursFor(Style::Alternating, index, selected);
+        const std::optional<double> quantity = rowNumber(index, u"数量"_s);
+        const std::optional<double> upper = rowNumber(index, u"上限数量"_s);
+        const std::optional<double> lower = rowNumber(index, u"下限数量"_s);
+        // At a limit an item is neither over-stocked nor short.
+        if (quantity && upper && *quantity > *upper)
+            colours.text = SystemColours::blue;
+        else if (quantity && lower && *quantity < *lower)
+            colours.text = SystemColours::red;
+        return colours;
     }
     }
     return {};

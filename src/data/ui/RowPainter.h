@@ -19,6 +19,7 @@ public:
         Season,      // by the quarter of 婚礼日期, black text, the selected row painted alike
         OpenState,   // rows whose 状态 is not "已结款" sky blue with black text
         Role,        // user list by 权限 "0" to "3"
+        StockLimits, // alternating; an item over its upper limit has blue text, one under its lower limit red
     };
 
     struct Colours {

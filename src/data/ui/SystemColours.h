@@ -14,5 +14,6 @@ inline const QColor skyBlue{166, 202, 240};
 inline const QColor moneyGreen{192, 220, 192};
 inline const QColor black{0, 0, 0};
 inline const QColor red{255, 0, 0};
+inline const QColor blue{0, 0, 255};
 
 } // namespace SystemColours

@@ -11,6 +11,8 @@
 #include "app/ui/TFrmTip.h"
 #include "app/ui/TMainForm.h"
 #include "data/RowEditor.h"
+#include "goods/ui/TFrmAddgoods.h"
+#include "goods/ui/TFrmKucunPandian.h"
 
 #include <QAction>
 #include <QDir>
@@ -331,6 +333,37 @@ private Q_SLOTS:
         // A second showing of the main window starts nothing more.
         m_form->FormShow();
         QCOMPARE(reminders.timers().size(), 5);
+    }
+
+    // The stock notices' "view" runs 库存盘点 as its menu item does; 采购入库 opens the purchasing window.
+    void stockCommandsOpenTheStockWindows_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("shortage notice") << u"shortage"_s;
+        QTest::newRow("over-stock notice") << u"overstock"_s;
+        QTest::newRow("stocktaking menu item") << u"menukcpd"_s;
+        QTest::newRow("purchasing menu item") << u"menucgrk"_s;
+    }
+    void stockCommandsOpenTheStockWindows()
+    {
+        QFETCH(QString, how);
+        const bool purchasing = how == u"menucgrk"_s;
+        QString opened;
+        auto closeIt = [&opened](QDialog *window) {
+            opened = window->objectName();
+            window->reject();
+        };
+        if (purchasing)
+            onNextModal<TFrmAddgoods>(this, closeIt);
+        else
+            onNextModal<TFrmKucunPandian>(this, closeIt);
+        if (how == u"shortage"_s)
+            m_form->reminders().view(NoticeKind::Shortage);
+        else if (how == u"overstock"_s)
+            m_form->reminders().view(NoticeKind::OverStock);
+        else
+            m_form->findChild<QAction *>(how)->trigger();
+        QCOMPARE(opened, purchasing ? u"TFrmAddgoods"_s : u"TFrmKucunPandian"_s);
     }
 
     void ordinaryUserGetsNoReminders()
