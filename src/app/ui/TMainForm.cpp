@@ -488,7 +488,9 @@ void TMainForm::openCatalogue(const CatalogueRequest &request)
 void TMainForm::showEffectiveOrder(QWidget *, Showing how)
 {
     auto *window = m_windows.window<TFrmDingDanMingxi>(EffectiveOrderWindow);
-    if (how == Showing::Modal) {
+    // While a list is shown modally it blocks every window but its own, so a window shown beside
+    // it would take no input: then the order is shown modally as well.
+    if (how == Showing::Modal || QApplication::activeModalWidget()) {
         // A window already shown modeless is shown again modally; the showing loads the order.
         window->hide();
         window->exec();

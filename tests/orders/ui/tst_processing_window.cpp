@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -520,6 +521,27 @@ private Q_SLOTS:
         QCOMPARE(shown->findChild<QLineEdit *>(u"edtQDJE"_s)->text(), u"3800.5"_s);
         QCOMPARE(orderValue(u"签单金额"_s), u"3800.5"_s);
         shown->hide();
+    }
+
+    // The lists that open the window are modal: opened from one "without blocking", the window
+    // would be blocked by the list itself, so it comes up modally and takes input.
+    void openedFromAModalListItIsModalToo()
+    {
+        TMainForm form(m_ui->context);
+        m_ui->state.selectedOrderNo = u"7"_s;
+        QDialog list(&form);
+        bool modal = false;
+        onNextModal<QDialog>(this, [&](QDialog *shownList) {
+            onNextModal<TFrmDingDanMingxi>(this, [&](TFrmDingDanMingxi *window) {
+                modal = QApplication::activeModalWidget() == window;
+                QTRY_COMPARE(window->findChild<QLineEdit *>(u"edtbeizhuorder"_s)->text(), u"7"_s);
+                window->reject();
+            });
+            m_ui->context.showEffectiveOrder(shownList, WindowPlumbing::Showing::Modeless);
+            shownList->reject();
+        });
+        list.exec();
+        QVERIFY(modal);
     }
 };
 
