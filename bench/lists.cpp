@@ -731,17 +731,19 @@ int runLists(int argc, char **argv)
     const QList<Case> cases{
         {"shop 05, every effective order (All)", Target::Shop, search(list, {}), lastOrdersStatement, false, orders},
         {"shop 05, state 修改", Target::Shop,
-         search(list, criterion(Criterion::State, OrderState::Modified, {}, {}, {})), lastOrdersStatement, false, orders},
+         search(list, criterion(Criterion::State, OrderState::Modified, {}, {}, {})), lastOrdersStatement, false,
+         orders},
         {"shop 05, wedding dates: the next 30 days", Target::RatioOnly,
-         search(list, criterion(Criterion::WeddingDates, {}, today, today.addDays(30), {})), lastOrdersStatement, false, orders},
+         search(list, criterion(Criterion::WeddingDates, {}, today, today.addDays(30), {})), lastOrdersStatement, false,
+         orders},
         {"shop 05, groom name part 建国", Target::TypedPart, search(list, typed(Criterion::GroomName, u"建国"_s)),
          lastOrdersStatement, false, orders},
         {"shop 05, phone part 8888", Target::TypedPart, search(list, typed(Criterion::Phone, u"8888"_s)),
          lastOrdersStatement, false, orders},
         {"admin, groom name part 建国", Target::TypedPart, search(admin, typed(Criterion::GroomName, u"建国"_s)),
          adminStatement, false, admin.ordersDataset()},
-        {"admin, phone part 8888", Target::TypedPart, search(admin, typed(Criterion::Phone, u"8888"_s)),
-         adminStatement, false, admin.ordersDataset()},
+        {"admin, phone part 8888", Target::TypedPart, search(admin, typed(Criterion::Phone, u"8888"_s)), adminStatement,
+         false, admin.ordersDataset()},
         {"lost-order sweep, every shop", Target::RatioOnly,
          [&] { return EffectiveOrderList::sweepExpired(db, today) ? 0 : -1; },
          [&] { return QList<Statement>{sweepStatement(today, {})}; }, true},
@@ -763,8 +765,9 @@ int runLists(int argc, char **argv)
     };
 
     std::printf("\nmedian of %d runs after a warm-up; bare = the same statements on a bare QSqlQuery, reading the\n"
-                "rows our path holds for the grid (a list's first block); targets: every list <=1.5x bare, shop lists <=10 ms,\n"
-                "name or phone parts <=25 ms, an order opens in <=20 ms. Sweeps run in a rolled-back transaction.\n\n",
+                "rows our path holds for the grid (a list's first block); targets: every list <=1.5x bare,\n"
+                "shop lists <=10 ms, name or phone parts <=25 ms, an order opens in <=20 ms. Sweeps run in a\n"
+                "rolled-back transaction.\n\n",
                 runs);
     std::printf("  %-44s %7s %9s %9s %7s  %-16s %s\n", "what", "rows", "ms", "bare ms", "ratio", "target", "");
     int missed = 0;
