@@ -109,7 +109,7 @@ QList<QVariantList> SharedDataset::takeRows(int limit)
 
 void SharedDataset::readRows(int limit)
 {
-    if (!m_unread || m_changing)
+    if (!m_unread)
         return;
     const QScopedValueRollback changing(m_changing, true);
     QList<QVariantList> rows = takeRows(limit);
@@ -130,7 +130,7 @@ bool SharedDataset::canFetchMore(const QModelIndex &parent) const
 
 void SharedDataset::fetchMore(const QModelIndex &parent)
 {
-    if (!parent.isValid())
+    if (!parent.isValid() && !m_changing)
         readRows(BlockRows);
 }
 

@@ -85,8 +85,9 @@ private:
     // The running statement, positioned on its first unread row while m_unread.
     std::optional<QSqlQuery> m_query;
     bool m_unread = false;
-    // Rows are being replaced or inserted: a view or tester asking for more from inside the
-    // model's own signals gets nothing until they are in.
+    // Rows are being replaced or inserted: a view or tester asking for more (fetchMore) from inside
+    // the model's own signals gets nothing until they are in. readToEnd() and value() still read,
+    // since a write must never meet an open statement.
     bool m_changing = false;
     bool m_active = false;
     QString m_error;
