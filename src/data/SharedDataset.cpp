@@ -70,8 +70,11 @@ bool SharedDataset::refresh()
     m_columns = query.record();
     m_query.emplace(std::move(query));
     m_unread = m_query->next();
-    if (!m_unread && m_query->lastError().isValid())
-        m_error = m_query->lastError().text();
+    if (!m_unread) {
+        if (m_query->lastError().isValid())
+            m_error = m_query->lastError().text();
+        endStatement();
+    }
     // Only SQLite keeps a statement open between blocks: PostgreSQL's driver drops a streamed
     // result when another statement runs, and inside a transaction a rollback would end it.
     const bool lazy = m_db.dialect().backend() == SqlDialect::Backend::Sqlite && m_db.transactionDepth() == 0;
