@@ -437,11 +437,15 @@ struct Case {
     // The same statements, known once ours has run (the dataset keeps what it ran).
     std::function<QList<Statement>()> statements;
     bool writes = false; // run each repetition inside a transaction that is rolled back
+    // The list's dataset, when the grid reads it a block at a time: its whole read is timed too.
+    SharedDataset *dataset = nullptr;
 };
 
 struct Outcome {
     double oursMs = 0, bareMs = 0;
     int rows = 0;
+    double oursAllMs = 0, bareAllMs = 0; // every row read, for a list read a block at a time
+    int allRows = 0;
     bool met = true;
 };
 
@@ -502,6 +506,28 @@ Outcome measure(TDataModule1 &db, const Case &c, int runs, bool plans)
     std::printf("  %-44s %7d %9.2f %9.2f %6.2fx  %-16s %s%s\n", c.label, rows, outcome.oursMs, outcome.bareMs, ratio,
                 targetText(c.target), outcome.met ? "met" : "MISSED",
                 bareRows == rows || c.writes ? "" : "  (bare read a different number of rows)");
+    if (c.dataset && c.dataset->hasUnreadRows()) {
+        // The same list read to its last row, each way.
+        const auto oursAll = [&] { return c.ours() < 0 ? -1 : (c.dataset->readToEnd(), c.dataset->rowCount()); };
+        const auto bareAll = [&] {
+            int read = 0;
+            for (const Statement &statement : statements)
+                read = runBare(db.connection(), statement);
+            return read;
+        };
+        QList<double> oursAllTimes, bareAllTimes;
+        int allBare = 0;
+        for (int run = 0; run < runs; ++run) {
+            oursAllTimes << timed(oursAll, outcome.allRows);
+            bareAllTimes << timed(bareAll, allBare);
+        }
+        outcome.oursAllMs = median(oursAllTimes);
+        outcome.bareAllMs = median(bareAllTimes);
+        std::printf("  %-44s %7d %9.2f %9.2f %6.2fx  (every row read, as the grid scrolls to the end)%s\n",
+                    "    ... read to the end", outcome.allRows, outcome.oursAllMs, outcome.bareAllMs,
+                    outcome.oursAllMs / std::max(outcome.bareAllMs, 1e-3),
+                    allBare == outcome.allRows ? "" : "  (bare read a different number of rows)");
+    }
     if (plans) {
         for (const Statement &statement : statements) {
             std::printf("    %s\n", qPrintable(statement.sql.simplified()));
@@ -589,19 +615,21 @@ qint64 singleNumber(TDataModule1 &db, const QString &sql)
 }
 
 // How long the administrator's list of every order takes to be ready on screen: the search,
-// the columns fitted to their contents and the first paint of a 1000 × 600 grid.
+// the columns fitted to their contents and the first paint of a 1000 × 600 grid; beside it the
+// bare statement reading the rows the grid holds then, and both reading every row.
 void measureGridShow(TDataModule1 &db, const Clock &clock, int runs)
 {
     EffectiveOrderList admin(db, shopId(0), true, clock);
+    SharedDataset *orders = admin.ordersDataset();
     QTableView *grid = WindowKit::makeGrid(u"dbgrd1"_s, nullptr);
-    grid->setModel(admin.ordersDataset());
+    grid->setModel(orders);
     WindowKit::fitColumnsOnReset(grid);
     grid->resize(1000, 600);
     grid->show();
-    QList<double> searchTimes, showTimes;
-    int rows = 0;
+    QList<double> searchTimes, showTimes, bareTimes, allTimes, bareAllTimes;
+    int shown = 0, all = 0;
     for (int run = 0; run <= runs; ++run) {
-        admin.ordersDataset()->clearRows();
+        orders->clearRows();
         QCoreApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
@@ -610,14 +638,33 @@ void measureGridShow(TDataModule1 &db, const Clock &clock, int runs)
         const double searched = ms(timer);
         grid->repaint();
         QCoreApplication::processEvents();
-        rows = admin.ordersDataset()->rowCount();
+        const double showed = ms(timer);
+        shown = orders->rowCount();
+        orders->readToEnd();
+        const double readAll = ms(timer);
+        all = orders->rowCount();
+
+        const Statement statement{orders->sql(), orders->bindings()};
+        timer.restart();
+        const int bareShown = runBare(db.connection(), statement, shown);
+        const double bare = ms(timer);
+        timer.restart();
+        const int bareAll = runBare(db.connection(), statement);
+        const double bareAllMs = ms(timer);
+        if (bareShown != shown || bareAll != all)
+            std::printf("  (bare read a different number of rows: %d/%d, %d/%d)\n", bareShown, shown, bareAll, all);
         if (run > 0) { // the first run warms up
             searchTimes << searched;
-            showTimes << ms(timer);
+            showTimes << showed;
+            allTimes << readAll;
+            bareTimes << bare;
+            bareAllTimes << bareAllMs;
         }
     }
-    std::printf("  %-44s %7d %9.2f ms search, %.2f ms until shown (search, column fit, first paint)\n",
-                "administrator, every order", rows, median(searchTimes), median(showTimes));
+    std::printf("  %-44s %7d %9.2f ms search, %.2f ms until shown (search, column fit, first paint); bare %.2f ms\n",
+                "administrator, every order", shown, median(searchTimes), median(showTimes), median(bareTimes));
+    std::printf("  %-44s %7d %9.2f ms until every row is read; bare %.2f ms\n", "    ... read to the end", all,
+                median(allTimes), median(bareAllTimes));
     delete grid;
 }
 
@@ -682,19 +729,21 @@ int runLists(int argc, char **argv)
     const qint64 openedOrder = singleNumber(db, u"select min(定单号) from renyuanfenpeibiao where 定单号 > 50000"_s);
 
     const QList<Case> cases{
-        {"shop 05, every effective order (All)", Target::Shop, search(list, {}), lastOrdersStatement},
+        {"shop 05, every effective order (All)", Target::Shop, search(list, {}), lastOrdersStatement, false, orders},
         {"shop 05, state 修改", Target::Shop,
-         search(list, criterion(Criterion::State, OrderState::Modified, {}, {}, {})), lastOrdersStatement},
+         search(list, criterion(Criterion::State, OrderState::Modified, {}, {}, {})), lastOrdersStatement, false,
+         orders},
         {"shop 05, wedding dates: the next 30 days", Target::RatioOnly,
-         search(list, criterion(Criterion::WeddingDates, {}, today, today.addDays(30), {})), lastOrdersStatement},
+         search(list, criterion(Criterion::WeddingDates, {}, today, today.addDays(30), {})), lastOrdersStatement, false,
+         orders},
         {"shop 05, groom name part 建国", Target::TypedPart, search(list, typed(Criterion::GroomName, u"建国"_s)),
-         lastOrdersStatement},
+         lastOrdersStatement, false, orders},
         {"shop 05, phone part 8888", Target::TypedPart, search(list, typed(Criterion::Phone, u"8888"_s)),
-         lastOrdersStatement},
+         lastOrdersStatement, false, orders},
         {"admin, groom name part 建国", Target::TypedPart, search(admin, typed(Criterion::GroomName, u"建国"_s)),
-         adminStatement},
-        {"admin, phone part 8888", Target::TypedPart, search(admin, typed(Criterion::Phone, u"8888"_s)),
-         adminStatement},
+         adminStatement, false, admin.ordersDataset()},
+        {"admin, phone part 8888", Target::TypedPart, search(admin, typed(Criterion::Phone, u"8888"_s)), adminStatement,
+         false, admin.ordersDataset()},
         {"lost-order sweep, every shop", Target::RatioOnly,
          [&] { return EffectiveOrderList::sweepExpired(db, today) ? 0 : -1; },
          [&] { return QList<Statement>{sweepStatement(today, {})}; }, true},
@@ -703,7 +752,7 @@ int runLists(int argc, char **argv)
          [&] {
              return QList<Statement>{sweepStatement(today, {}), {lost->sql(), lost->bindings()}};
          },
-         true},
+         true, lost},
         {"contract list of shop 05 (sweep + list)", Target::RatioOnly,
          // Becomes the contract list service's load once it exists.
          [&] { return loadContractList(db, today, shop); },
@@ -716,8 +765,9 @@ int runLists(int argc, char **argv)
     };
 
     std::printf("\nmedian of %d runs after a warm-up; bare = the same statements on a bare QSqlQuery, reading the\n"
-                "rows our path holds for the grid; targets: every list <=1.5x bare, shop lists <=10 ms,\n"
-                "name or phone parts <=25 ms, an order opens in <=20 ms. Sweeps run in a rolled-back transaction.\n\n",
+                "rows our path holds for the grid (a list's first block); targets: every list <=1.5x bare,\n"
+                "shop lists <=10 ms, name or phone parts <=25 ms, an order opens in <=20 ms. Sweeps run in a\n"
+                "rolled-back transaction.\n\n",
                 runs);
     std::printf("  %-44s %7s %9s %9s %7s  %-16s %s\n", "what", "rows", "ms", "bare ms", "ratio", "target", "");
     int missed = 0;

@@ -38,6 +38,17 @@ bool Query::hasNonAsciiPlaceholder(const QString &sql)
     return false;
 }
 
+bool Query::isRead(const QString &sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    for (const QStringView keyword : {u"select", u"with"}) {
+        if (text.startsWith(keyword, Qt::CaseInsensitive)
+            && (text.size() == keyword.size() || !text.at(keyword.size()).isLetterOrNumber()))
+            return true;
+    }
+    return false;
+}
+
 bool Query::exec()
 {
     m_rows.clear();
@@ -55,6 +66,8 @@ bool Query::exec()
     query.setForwardOnly(true);
     // PostgreSQL numeric columns then read as numbers, as SQLite's do.
     query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!isRead(m_sql))
+        m_db.readDatasetsToEnd();
     bool ok = m_bindings.isEmpty() ? query.exec(m_sql) : false;
     if (!m_bindings.isEmpty()) {
         ok = query.prepare(m_sql);

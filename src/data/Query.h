@@ -51,6 +51,8 @@ public:
     // The result's column names and types, also when there are no rows.
     const QSqlRecord &columns() const { return m_columns; }
 
+    // Whether `sql` only reads (a select, or a with ... select); anything else counts as a write.
+    static bool isRead(const QString &sql);
     // A placeholder such as ":定单号" binds nothing in Qt; such SQL text is refused.
     static bool hasNonAsciiPlaceholder(const QString &sql);
     // How every layer reads a stored value as text: null → "", dates ISO, times HH:mm:ss,

@@ -92,6 +92,7 @@ Status RowEditor::post()
             sql += u" where "_s + conditions.join(u" and "_s);
     }
 
+    m_db.readDatasetsToEnd();
     // PostgreSQL refuses every further statement of a transaction after a failed one; under a
     // savepoint of its own a refused row undoes only itself.
     std::optional<Transaction> savepoint;

@@ -5,8 +5,8 @@
 #include "SqlDialect.h"
 #include "TDataModule1.h"
 
+#include <QScopedValueRollback>
 #include <QSqlError>
-#include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -23,8 +23,16 @@ bool SharedDataset::open(const QString &sql, const Bindings &bindings)
     return refresh();
 }
 
+void SharedDataset::endStatement()
+{
+    m_unread = false;
+    m_query.reset();
+}
+
 bool SharedDataset::refresh()
 {
+    // The rows of the last run are replaced, so the unread rest of its statement is dropped.
+    endStatement();
     QSqlQuery query(m_db.connection());
     query.setForwardOnly(true);
     // PostgreSQL numeric columns then read as numbers, as SQLite's do.
@@ -42,38 +50,112 @@ bool SharedDataset::refresh()
         if (!query.exec())
             error = query.lastError().text();
     }
-    QSqlRecord columns;
-    QList<QVariantList> rows;
-    if (error.isEmpty()) {
-        // The bare values: a QSqlRecord per row would copy every column's name and type again.
-        columns = query.record();
-        const int count = columns.count();
-        while (query.next()) {
-            QVariantList values;
-            values.reserve(count);
-            for (int column = 0; column < count; ++column)
-                values.append(query.value(column));
-            rows.append(std::move(values));
-        }
-        if (query.lastError().isValid())
-            error = query.lastError().text();
+    if (!error.isEmpty()) {
+        if (!m_sql.isEmpty())
+            qCWarning(lcData).noquote() << "statement failed:" << m_sql << "--" << error;
+        beginResetModel();
+        m_active = false;
+        m_error = error;
+        m_rows.clear();
+        m_columns = QSqlRecord();
+        endResetModel();
+        return false;
     }
-    if (!error.isEmpty() && !m_sql.isEmpty())
-        qCWarning(lcData).noquote() << "statement failed:" << m_sql << "--" << error;
 
-    const bool ok = error.isEmpty();
+    const QScopedValueRollback changing(m_changing, true);
     beginResetModel();
-    m_active = ok;
-    m_error = error;
-    m_rows = ok ? std::move(rows) : QList<QVariantList>();
-    m_columns = ok ? columns : QSqlRecord();
+    m_active = true;
+    m_error.clear();
+    m_rows.clear();
+    m_columns = query.record();
+    m_query.emplace(std::move(query));
+    m_unread = m_query->next();
+    if (!m_unread) {
+        if (m_query->lastError().isValid())
+            m_error = m_query->lastError().text();
+        endStatement();
+    }
+    // Only SQLite keeps a statement open between blocks: PostgreSQL's driver drops a streamed
+    // result when another statement runs, and inside a transaction a rollback would end it.
+    const bool lazy = m_db.dialect().backend() == SqlDialect::Backend::Sqlite && m_db.transactionDepth() == 0;
+    m_rows = takeRows(lazy ? BlockRows : -1);
+    if (!m_error.isEmpty()) {
+        m_active = false;
+        m_rows.clear();
+        m_columns = QSqlRecord();
+    }
     endResetModel();
-    return ok;
+    return m_active;
+}
+
+QList<QVariantList> SharedDataset::takeRows(int limit)
+{
+    QList<QVariantList> rows;
+    const int count = m_columns.count();
+    while (m_unread && (limit < 0 || rows.size() < limit)) {
+        // The bare values: a QSqlRecord per row would copy every column's name and type again.
+        QVariantList values;
+        values.reserve(count);
+        for (int column = 0; column < count; ++column)
+            values.append(m_query->value(column));
+        rows.append(std::move(values));
+        if (!m_query->next()) {
+            if (m_query->lastError().isValid()) {
+                m_error = m_query->lastError().text();
+                qCWarning(lcData).noquote() << "reading failed:" << m_sql << "--" << m_error;
+            }
+            endStatement();
+        }
+    }
+    return rows;
+}
+
+void SharedDataset::readRows(int limit)
+{
+    if (!m_unread)
+        return;
+    const QScopedValueRollback changing(m_changing, true);
+    QList<QVariantList> rows = takeRows(limit);
+    if (rows.isEmpty())
+        return;
+    const int first = int(m_rows.size());
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    m_rows.append(std::move(rows));
+    endInsertRows();
+}
+
+void SharedDataset::readToEnd() { readRows(-1); }
+
+bool SharedDataset::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_unread && !m_changing;
+}
+
+void SharedDataset::fetchMore(const QModelIndex &parent)
+{
+    if (!parent.isValid() && !m_changing)
+        readRows(BlockRows);
+}
+
+int SharedDataset::totalRows() const
+{
+    if (!m_unread)
+        return int(m_rows.size());
+    // Counted on the same connection while the statement is open, so in the same snapshot.
+    Query count(m_db, u"select count(*) from ("_s + m_sql + u") counted"_s);
+    for (const auto &[name, value] : std::as_const(m_bindings))
+        count.bind(name, value);
+    if (count.exec() && count.first())
+        return int(count.integer(count.columns().fieldName(0)));
+    const_cast<SharedDataset *>(this)->readToEnd();
+    return int(m_rows.size());
 }
 
 void SharedDataset::clearRows()
 {
+    const QScopedValueRollback changing(m_changing, true);
     beginResetModel();
+    endStatement();
     m_rows.clear();
     m_columns = QSqlRecord();
     m_active = false;
@@ -108,16 +190,28 @@ QVariant SharedDataset::headerData(int section, Qt::Orientation orientation, int
     return section + 1;
 }
 
+bool SharedDataset::hasRow(int row) const
+{
+    if (row < 0)
+        return false;
+    if (row >= m_rows.size() && m_unread) {
+        // Read in whole blocks, as the grid would.
+        const qsizetype missing = row + 1 - m_rows.size();
+        const_cast<SharedDataset *>(this)->readRows(int((missing + BlockRows - 1) / BlockRows * BlockRows));
+    }
+    return row < m_rows.size();
+}
+
 QVariant SharedDataset::value(int row, const QString &column) const
 {
-    if (row < 0 || row >= m_rows.size())
+    if (!hasRow(row))
         return {};
     return m_rows.at(row).value(m_columns.indexOf(column));
 }
 
 QSqlRecord SharedDataset::record(int row) const
 {
-    if (row < 0 || row >= m_rows.size())
+    if (!hasRow(row))
         return {};
     QSqlRecord record = m_columns;
     const QVariantList &values = m_rows.at(row);

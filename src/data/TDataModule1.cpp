@@ -172,3 +172,9 @@ SharedDataset *TDataModule1::dataset(const QString &name)
         dataset = new SharedDataset(*this, name);
     return dataset;
 }
+
+void TDataModule1::readDatasetsToEnd()
+{
+    for (SharedDataset *dataset : std::as_const(m_datasets))
+        dataset->readToEnd();
+}

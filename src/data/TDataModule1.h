@@ -49,6 +49,11 @@ public:
     // A named grid dataset, created on first use; every window asking for the same name gets the
     // same model, so refreshing it refreshes every grid bound to it.
     SharedDataset *dataset(const QString &name);
+    // Reads every dataset's unread rows and ends their statements. An open SQLite statement keeps
+    // the connection on the snapshot it started in, so whatever writes calls this first: the write
+    // then starts from the newest data and no grid holds rows of two snapshots. Transaction,
+    // Query (for anything but a select) and RowEditor do.
+    void readDatasetsToEnd();
 
     // Nesting depth of Transaction objects on this connection (savepoints inside the outermost).
     int transactionDepth() const { return m_transactionDepth; }

@@ -14,6 +14,7 @@ using namespace Qt::StringLiterals;
 
 Transaction::Transaction(TDataModule1 &db, Mode mode) : m_db(db), m_depth(db.m_transactionDepth)
 {
+    db.readDatasetsToEnd();
     QString begin;
     if (m_depth > 0)
         begin = u"SAVEPOINT zuva_sp%1"_s.arg(m_depth);

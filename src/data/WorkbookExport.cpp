@@ -22,6 +22,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+void fetchRest(QAbstractItemModel *model)
+{
+    while (model->canFetchMore({}))
+        model->fetchMore({});
+}
+
 // Rows copied from a model in one go; two chunks are in flight at most, so memory does not grow
 // with the grid.
 constexpr int chunkRows = 256;
@@ -106,6 +112,7 @@ public:
         auto columns = std::make_shared<QList<int>>(m_columns);
         QAbstractItemModel *model = m_model;
         runOnModelThread([=] {
+            fetchRest(model); // rows a grid has not read yet are written too
             *count = model->rowCount();
             if (columns->isEmpty()) {
                 for (int c = 0; c < model->columnCount(); ++c)
@@ -390,6 +397,14 @@ QString WorkbookExport::sheetName(const QString &name)
     while (cleaned.endsWith(u'\''))
         cleaned.chop(1);
     return cleaned.isEmpty() ? u"Sheet1"_s : cleaned;
+}
+
+void WorkbookExport::fetchAllRows(const WorkbookLayout &layout)
+{
+    for (const WorkbookSection &section : layout.sections) {
+        if (section.model)
+            fetchRest(const_cast<QAbstractItemModel *>(section.model));
+    }
 }
 
 Status WorkbookExport::write(const QString &fileName, const WorkbookLayout &layout, const WorkbookProgress &progress)

@@ -156,10 +156,19 @@ void clickOnKeyboardSelection(QTableView *grid, std::function<void(const QModelI
                      });
 }
 
+bool fetchRowsUpTo(QAbstractItemModel *model, int row)
+{
+    if (!model || row < 0)
+        return false;
+    while (row >= model->rowCount() && model->canFetchMore({}))
+        model->fetchMore({});
+    return row < model->rowCount();
+}
+
 OrderLineKey lineKeyAt(const QAbstractItemModel *lines, int row)
 {
     const auto *dataset = qobject_cast<const SharedDataset *>(lines);
-    if (!dataset || row < 0 || row >= dataset->rowCount())
+    if (!dataset || !dataset->hasRow(row))
         return {};
     auto text = [&](const QString &column) { return Query::textOf(dataset->value(row, column)); };
     return OrderLineKey{text(u"服务分类"_s), text(u"详细分类"_s), text(u"名称"_s), text(u"编号"_s).trimmed().toInt()};
@@ -168,7 +177,7 @@ OrderLineKey lineKeyAt(const QAbstractItemModel *lines, int row)
 QString orderNoAt(const QAbstractItemModel *orders, int row)
 {
     const auto *dataset = qobject_cast<const SharedDataset *>(orders);
-    if (!dataset || row < 0 || row >= dataset->rowCount())
+    if (!dataset || !dataset->hasRow(row))
         return u"0"_s;
     const QVariant number = dataset->value(row, u"定单号"_s);
     return number.isNull() ? u"0"_s : Query::textOf(number);

@@ -50,6 +50,10 @@ void openRowOnEnter(QTableView *grid, std::function<void()> open);
 // Moving through the rows with the keyboard selects a row as a click does.
 void clickOnKeyboardSelection(QTableView *grid, std::function<void(const QModelIndex &)> click);
 
+// Has a model that reads its rows as they are needed (a shared dataset) read up to `row`; false
+// when the model has no such row.
+bool fetchRowsUpTo(QAbstractItemModel *model, int row);
+
 // The order line (服务分类, 详细分类, 名称, 编号) of a row of a grid over a shared dataset of
 // dingdanshujubiao; an empty key when the model is none or the row does not exist.
 OrderLineKey lineKeyAt(const QAbstractItemModel *lines, int row);

@@ -370,9 +370,67 @@ private Q_SLOTS:
         QSignalSpy reset(lines, &QAbstractItemModel::modelReset);
         QVERIFY(lines->refresh());
         QVERIFY(reset.count() >= 1);
-        QCOMPARE(lines->rowCount(), 300); // exact, not the first fetch block
+        // SQLite hands over the first block and the rest as the grid asks; PostgreSQL reads whole.
+        const bool lazy = !m_fixture->isPostgres();
+        QCOMPARE(lines->rowCount(), lazy ? SharedDataset::BlockRows : 300);
+        QCOMPARE(lines->totalRows(), 300); // exact before the rest is read
+        QCOMPARE(lines->rowCount(), lazy ? SharedDataset::BlockRows : 300);
         QCOMPARE(lines->data(lines->index(0, 2)).toString(), u"10.5"_s);
         QCOMPARE(lines->data(lines->index(0, 3)).toString(), u"2026-05-01"_s);
+        QSignalSpy inserted(lines, &QAbstractItemModel::rowsInserted);
+        while (lines->canFetchMore({}))
+            lines->fetchMore({});
+        QCOMPARE(lines->rowCount(), 300);
+        QCOMPARE(inserted.count(), lazy ? 1 : 0);
+        QCOMPARE(lines->value(299, u"编号"_s).toInt(), 300);
+        QCOMPARE(lines->totalRows(), 300);
+
+        // A row beyond those read is read when asked for.
+        QVERIFY(lines->refresh());
+        QCOMPARE(lines->value(299, u"编号"_s).toInt(), 300);
+        QCOMPARE(lines->record(280).value(u"编号"_s).toInt(), 281);
+        QCOMPARE(lines->rowCount(), 300);
+        QVERIFY(!lines->hasRow(300));
+        QVERIFY(!lines->canFetchMore({}));
+    }
+
+    // A list read in part keeps the connection on the snapshot it started in; a write must still
+    // succeed after another workstation changed the file, and the list then holds all of its rows.
+    void writeWhileListRowsRemainUnread_data()
+    {
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("transaction") << true;
+        QTest::newRow("plain update") << false;
+    }
+    void writeWhileListRowsRemainUnread()
+    {
+        QFETCH(bool, inTransaction);
+        for (int no = 1; no <= 300; ++no)
+            addLine(db(), {.orderNo = 1, .lineNo = no, .name = u"line"_s}, Line);
+        SharedDataset *lines = db().dataset(u"qryddsjb"_s);
+        QAbstractItemModelTester tester(lines, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(lines->open(u"select 编号, 名称 from dingdanshujubiao where 定单号 = :orderNo and 编号 > 0 order by 编号"_s,
+                            {{u"orderNo"_s, 1}}));
+        QCOMPARE(lines->canFetchMore({}), !m_fixture->isPostgres());
+        const auto other = m_fixture->connectAgain();
+        QVERIFY(other);
+        addLine(*other, {.orderNo = 1, .lineNo = 301, .name = u"other"_s}, Line);
+
+        const QString update = u"update dingdanshujubiao set 名称 = 'mine' where 定单号 = 1 and 编号 = 1"_s;
+        if (inTransaction) {
+            Transaction transaction(db(), Transaction::Mode::Write);
+            QVERIFY2(transaction.isActive(), qPrintable(transaction.errorText()));
+            QVERIFY(execute(db(), update));
+            QVERIFY(transaction.commit());
+        } else {
+            QVERIFY(execute(db(), update));
+        }
+        QCOMPARE(count(db(), u"select count(*) from dingdanshujubiao where 名称 = 'mine'"_s), 1);
+        QCOMPARE(count(db(), u"select count(*) from dingdanshujubiao where 定单号 = 1 and 编号 > 0"_s), 301);
+        // Every row of the list's own snapshot, none of a later one.
+        QCOMPARE(lines->rowCount(), 300);
+        QVERIFY(!lines->canFetchMore({}));
+        QCOMPARE(lines->value(0, u"名称"_s).toString(), u"line"_s);
         QCOMPARE(lines->value(299, u"编号"_s).toInt(), 300);
     }
 

@@ -127,7 +127,7 @@ void CatalogueOrdering::BtnOrderClick()
     SharedDataset *lines = ordering.linesDataset();
     lines->refresh();
     if (context.mode != CatalogueMode::AddToOrderEntry && context.mode != CatalogueMode::ReplaceOrderEntryLine)
-        m_view.selectLine(lines->rowCount() - 1);
+        m_view.selectLine(lines->totalRows() - 1);
 
     if (context.mode == CatalogueMode::ReplaceReservationLine) {
         ordering.loadReservationLines(OrderingService::LinesSql::Reservation, context.orderNo);

@@ -331,7 +331,7 @@ void TFrmShow::setLinesModel(QAbstractItemModel *lines)
 
 void TFrmShow::selectLine(int row)
 {
-    if (row < 0 || row >= m_dbgrd1->model()->rowCount())
+    if (!WindowKit::fetchRowsUpTo(m_dbgrd1->model(), row))
         return;
     m_dbgrd1->selectRow(row);
     m_dbgrd1->scrollTo(m_dbgrd1->model()->index(row, 0));

@@ -150,7 +150,7 @@ void TFrmDingDanTiaoMu::btnselectClick()
 
 void TFrmDingDanTiaoMu::listed()
 {
-    m_Label2->setText(QString::number(m_DBGrd1->model()->rowCount()));
+    m_Label2->setText(QString::number(service().dataset()->totalRows()));
     m_context.state.selectedOrderNo = WindowKit::orderNoAt(m_DBGrd1->model(), 0);
 }
 

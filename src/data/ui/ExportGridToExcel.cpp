@@ -126,6 +126,7 @@ QString GridExport::save(AppContext &context, QWidget *parent, const WorkbookLay
     if (!fileName.endsWith(u".xlsx"_s, Qt::CaseInsensitive))
         fileName += u".xlsx"_s;
 
+    WorkbookExport::fetchAllRows(layout); // counted whole, so a long list is written in the background
     bool cancelled = false;
     const Status status = recordCount(layout) >= backgroundRows
                               ? writeInBackground(parent, fileName, layout, cancelled)

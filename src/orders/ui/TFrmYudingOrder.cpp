@@ -289,6 +289,8 @@ void TFrmYudingOrder::runSearch(bool tellFailure)
 
 void TFrmYudingOrder::selectLastOpenedRow()
 {
+    // The row may lie beyond the rows the grid has read so far.
+    WindowKit::fetchRowsUpTo(m_dbgrd1->model(), m_lastOpenedRow - 1);
     const int rows = m_dbgrd1->model()->rowCount();
     if (rows == 0)
         return;

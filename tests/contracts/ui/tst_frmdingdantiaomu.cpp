@@ -10,6 +10,7 @@
 #include "contracts/ui/TFrmDingDanTiaoMu.h"
 #include "data/Query.h"
 #include "data/RowEditor.h"
+#include "data/SharedDataset.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -159,6 +160,17 @@ private Q_SLOTS:
         QCOMPARE(stateOf(m_ui->db(), 3), u"修改"_s); // today's wedding
         QCOMPARE(stateOf(m_ui->db(), 5), u"生效"_s); // viewed
         QVERIFY(m_ui->prompter.messages.isEmpty());
+    }
+
+    // The count is the list's, also when the grid has read only the first rows of it.
+    void countsEveryOrderOfALongList()
+    {
+        const int orders = SharedDataset::BlockRows + 44;
+        for (int orderNo = 1; orderNo <= orders; ++orderNo)
+            addOrder(m_f->db(), {.orderNo = orderNo, .wedding = Today.addDays(orderNo)}, Order);
+        show(u"1"_s);
+        QCOMPARE(counted(), QString::number(orders));
+        QCOMPARE(selected(), u"1"_s);
     }
 
     void anEmptyList()

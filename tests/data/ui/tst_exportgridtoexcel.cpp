@@ -221,6 +221,28 @@ private Q_SLOTS:
     }
 
     // A long grid is written behind a progress dialog while the window keeps working.
+    // A list bigger than the rows its grid has read so far is written whole.
+    void gridOfAPartlyReadListIsWrittenWhole()
+    {
+        SharedDataset *numbers = m_ui->database.db().dataset(u"qrygridexport"_s);
+        const int rows = SharedDataset::BlockRows * 2 + 10;
+        QVERIFY(numbers->open(u"with recursive n(i) as (select 1 union all select i + 1 from n where i < :last) "
+                              u"select i as 定单号 from n order by i"_s,
+                              {{u"last"_s, rows}}));
+        QTableView view;
+        view.setModel(numbers);
+        m_prompter->files.enqueue(file(u"全部.xlsx"_s));
+
+        ExportGridToExcel(*m_context, &view, u"全部"_s, u"全部"_s);
+
+        QCOMPARE(texts(), QStringList{u"数据成功导出到EXCEL文件!"_s});
+        const Workbook book(file(u"全部.xlsx"_s));
+        QVERIFY2(book.isValid(), qPrintable(book.error()));
+        QCOMPARE(book.lastRow(), 3 + rows);
+        QCOMPARE(book.text(3 + rows, 2), QString::number(rows));
+        QCOMPARE(numbers->rowCount(), rows); // the grid shows them too
+    }
+
     void longGridShowsProgress()
     {
         QTableView view;
