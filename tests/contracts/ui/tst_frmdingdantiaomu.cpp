@@ -167,7 +167,7 @@ private Q_SLOTS:
     {
         const int orders = SharedDataset::BlockRows + 44;
         for (int orderNo = 1; orderNo <= orders; ++orderNo)
-            addOrder(m_f->db(), {.orderNo = orderNo, .wedding = Today.addDays(orderNo)}, Order);
+            addOrder(m_ui->db(), {.orderNo = orderNo, .wedding = Today.addDays(orderNo)}, Order);
         show(u"1"_s);
         QCOMPARE(counted(), QString::number(orders));
         QCOMPARE(selected(), u"1"_s);
