@@ -11,6 +11,10 @@
 #include "catalogue/ui/TFrmShow.h"
 #include "contracts/ui/TFrmDingDanTiaoMu.h"
 #include "data/Query.h"
+#include "goods/Purchasing.h"
+#include "goods/ui/TFrmAddgoods.h"
+#include "goods/ui/TFrmKucunPandian.h"
+#include "goods/ui/TFrmShujufenlei.h"
 #include "orders/ReservationService.h"
 #include "orders/ui/TFrmDingDanMingxi.h"
 #include "orders/ui/TFrmOrder.h"
@@ -19,6 +23,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +35,7 @@
 #include <QTextEdit>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QTreeView>
 
 using namespace Qt::StringLiterals;
@@ -63,9 +69,9 @@ template <typename T> T *child(QWidget *window, const QString &name)
 }
 
 // Clicks a catalogue tree node given by its path ("H主持人\王刚￥1500").
-void clickNode(TFrmShow *catalogue, const QString &path)
+void clickNode(QWidget *window, const QString &treeName, const QString &path)
 {
-    auto *tree = child<QTreeView>(catalogue, u"TreeView1"_s);
+    auto *tree = child<QTreeView>(window, treeName);
     QModelIndex index;
     for (const QString &text : path.split(u'\\')) {
         const QModelIndexList found =
@@ -166,11 +172,11 @@ private Q_SLOTS:
             [catalogue] {
                 QTRY_VERIFY(catalogue->isEnabled()
                             && child<QTreeView>(catalogue, u"TreeView1"_s)->model()->rowCount() == 3);
-                clickNode(catalogue, u"A婚车"_s);
+                clickNode(catalogue, u"TreeView1"_s, u"A婚车"_s);
                 chooseFirstPicture(catalogue, u"奔驰￥1500"_s);
-                clickNode(catalogue, u"B鲜花"_s);
+                clickNode(catalogue, u"TreeView1"_s, u"B鲜花"_s);
                 chooseFirstPicture(catalogue, u"玫瑰花门￥300"_s);
-                clickNode(catalogue, u"H主持人\\王刚￥1500"_s);
+                clickNode(catalogue, u"TreeView1"_s, u"H主持人\\王刚￥1500"_s);
                 chooseFirstPicture(catalogue, u"王刚"_s);
                 QTest::mouseClick(child<QPushButton>(catalogue, u"btntxdd"_s), Qt::LeftButton);
             }();
@@ -209,7 +215,7 @@ private Q_SLOTS:
                 onNextModal<TFrmShow>(reservations, [](TFrmShow *catalogue) {
                     [catalogue] {
                         QTRY_VERIFY(catalogue->isEnabled() && child<QPushButton>(catalogue, u"btnyddd"_s)->isVisible());
-                        clickNode(catalogue, u"B鲜花"_s);
+                        clickNode(catalogue, u"TreeView1"_s, u"B鲜花"_s);
                         chooseFirstPicture(catalogue, u"玫瑰花门￥300"_s);
                         QTest::mouseClick(child<QPushButton>(catalogue, u"btnyddd"_s), Qt::LeftButton);
                     }();
@@ -300,9 +306,93 @@ private Q_SLOTS:
                 list->reject();
         });
         m_main->command(u"menusxdgl"_s)->trigger();
+
+        goodsForTheWeddingCar();
     }
 
 private:
+    // The goods the wedding car needs: a record of them in 所需物品录入, a purchase into stock,
+    // an allocation to the order in the processing window, and the stock the stocktaking window
+    // shows.
+    void goodsForTheWeddingCar()
+    {
+        m_ui->prompter.messages.clear();
+        onNextModal<TFrmShujufenlei>(this, [](TFrmShujufenlei *records) {
+            [records] {
+                QTRY_VERIFY(child<QTreeView>(records, u"tv1"_s)->model()->rowCount() == 3);
+                clickNode(records, u"tv1"_s, u"A婚车"_s);
+                auto *pictures = child<QListView>(records, u"ImageEnMView1"_s);
+                QTRY_VERIFY(pictures->model()->rowCount(pictures->rootIndex()) > 0);
+                const QModelIndex car = pictures->model()->index(0, 0, pictures->rootIndex());
+                QTest::mouseClick(pictures->viewport(), Qt::LeftButton, {}, pictures->visualRect(car).center());
+                QTRY_COMPARE(child<QLineEdit>(records, u"edtmc"_s)->text(), u"奔驰￥1500"_s);
+                child<QLineEdit>(records, u"edtsxwp"_s)->setText(u"车花"_s);
+                child<QSpinBox>(records, u"edtsl"_s)->setValue(2);
+                child<QDoubleSpinBox>(records, u"edtdj"_s)->setValue(50);
+                QTest::mouseClick(child<QPushButton>(records, u"btn3"_s), Qt::LeftButton);
+            }();
+            records->reject();
+        });
+        m_main->command(u"menuwpfllr"_s)->trigger();
+        QCOMPARE(column(db(), u"select 所需物品, 数量, 单价 from fenleibiao where 名称='奔驰￥1500'"_s),
+                 QStringList{u"车花|2|50"_s});
+
+        onNextModal<TFrmAddgoods>(this, [](TFrmAddgoods *purchasing) {
+            [purchasing] {
+                child<QLineEdit>(purchasing, u"edtwpmc"_s)->setText(u"车花"_s);
+                child<QLineEdit>(purchasing, u"edtdj"_s)->setText(u"50"_s);
+                child<QSpinBox>(purchasing, u"edtsl"_s)->setValue(10);
+                child<QSpinBox>(purchasing, u"edtxxsl"_s)->setValue(5);
+                child<QSpinBox>(purchasing, u"edtsxxl"_s)->setValue(50);
+                child<QLineEdit>(purchasing, u"edtzjfy"_s)->setText(u"500"_s);
+                QTest::mouseClick(child<QPushButton>(purchasing, u"btn1"_s), Qt::LeftButton);
+            }();
+            purchasing->reject();
+        });
+        m_main->command(u"menucgrk"_s)->trigger();
+        QCOMPARE(m_ui->prompter.messages, QStringList{PurchasingService::Booked});
+        QCOMPARE(column(db(), u"select 数量 from kucunbiao where 物品名称='车花'"_s), QStringList{u"10"_s});
+
+        // The processing window: the car's line offers its goods; two go to the order.
+        m_ui->state.selectedOrderNo = u"1"_s;
+        onNextModal<TFrmDingDanMingxi>(this, [this](TFrmDingDanMingxi *processing) {
+            [this, processing] {
+                QTRY_COMPARE(child<QLineEdit>(processing, u"edtbeizhuorder"_s)->text(), u"1"_s);
+                auto *lines = child<QTableView>(processing, u"dbgrd1"_s);
+                const int car = rowWith(lines, u"名称"_s, u"奔驰￥1500"_s);
+                QVERIFY(car >= 0);
+                QTest::mouseClick(lines->viewport(), Qt::LeftButton, {},
+                                  lines->visualRect(lines->model()->index(car, 0)).center());
+                auto *goods = child<QTreeWidget>(processing, u"tv1"_s);
+                QTRY_COMPARE(goods->topLevelItemCount(), 1);
+                QTest::mouseClick(goods->viewport(), Qt::LeftButton, {},
+                                  goods->visualItemRect(goods->topLevelItem(0)).center());
+                QCOMPARE(child<QLineEdit>(processing, u"edtwpmc"_s)->text(), u"车花"_s);
+                QCOMPARE(child<QSpinBox>(processing, u"edtsxsl"_s)->value(), 2);
+                QTest::mouseClick(child<QPushButton>(processing, u"btn4"_s), Qt::LeftButton);
+                QCOMPARE(child<QTableView>(processing, u"dbgrd3"_s)->model()->rowCount(), 1);
+                QCOMPARE(column(db(), u"select 定单状态 from dingdanbiao where 定单号=1"_s), QStringList{u"生效"_s});
+            }();
+            processing->reject();
+        });
+        m_ui->context.showEffectiveOrder(m_main.get(), WindowPlumbing::Showing::Modal);
+        QCOMPARE(column(db(), u"select 物品名称, 数量 from dingdanwupinbiao where 定单号=1"_s),
+                 QStringList{u"车花|2"_s});
+        QCOMPARE(column(db(), u"select 数量 from kucunbiao where 物品名称='车花'"_s), QStringList{u"8"_s});
+
+        // 库存盘点 shows what is left.
+        onNextModal<TFrmKucunPandian>(this, [](TFrmKucunPandian *stocktaking) {
+            [stocktaking] {
+                auto *grid = child<QTableView>(stocktaking, u"dbgrd2"_s);
+                QTRY_VERIFY(rowWith(grid, u"物品名称"_s, u"车花"_s) >= 0);
+                const int row = rowWith(grid, u"物品名称"_s, u"车花"_s);
+                QCOMPARE(rowWith(grid, u"数量"_s, u"8"_s), row);
+            }();
+            stocktaking->reject();
+        });
+        m_main->command(u"menukcpd"_s)->trigger();
+    }
+
     // In the processing window opened for order 1: the order shows and is marked viewed; the
     // flower arches (two lines of one service) go; the signed amount becomes 2800.
     void workOnTheOrder(TFrmDingDanMingxi *processing)
