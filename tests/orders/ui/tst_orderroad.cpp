@@ -1,13 +1,13 @@
 #include "ModalDriver.h"
 #include "UiContext.h"
 
+#include "admin/Settings.h"
 #include "app/AppConfig.h"
-#include "app/TIniFile32.h"
 #include "app/Reminders.h"
+#include "app/TIniFile32.h"
 #include "app/ui/ReminderRunner.h"
 #include "app/ui/TFrmTip.h"
 #include "app/ui/TMainForm.h"
-#include "admin/Settings.h"
 #include "catalogue/ui/TFrmShow.h"
 #include "contracts/ui/TFrmDingDanTiaoMu.h"
 #include "data/Query.h"
@@ -35,8 +35,8 @@
 #include <QTextEdit>
 #include <QTimeEdit>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QTreeView>
+#include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 
