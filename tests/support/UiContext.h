@@ -6,13 +6,16 @@
 #include "TestDatabase.h"
 
 #include "app/ConnectionCheck.h"
+#include "app/Rights.h"
 #include "app/RunState.h"
+#include "app/TIniFile32.h"
 #include "catalogue/CatalogueRequest.h"
 #include "widgets/AppContext.h"
 
 #include <QDir>
 #include <QList>
 #include <QStringList>
+#include <QTest>
 
 #include <utility>
 
@@ -86,9 +89,39 @@ struct UiContext {
     TDataModule1 &db() { return database.db(); }
     QString path(const QString &relative) const { return state.path(relative); }
 
+    // The shop this computer belongs to: in flag.ini, where the connection check reads it, and in
+    // the run state. False when flag.ini cannot be written.
+    bool setShop(const QString &shop)
+    {
+        using namespace Qt::StringLiterals;
+        state.shopId = shop;
+        return TIniFile32(path(u"flag.ini"_s)).WriteString(u"Shop"_s, u"id"_s, shop);
+    }
+    // A user of `role` ("0" to "3") has logged on: the run state holds what the main window sets then.
+    void logOn(const QString &role)
+    {
+        const RoleRules::RoleInfo info = RoleRules::roleInfo(role, {});
+        state.userRole = role;
+        state.isAdmin = info.isAdmin;
+        state.isOperator = info.isOperator;
+        state.isOrdinary = info.isOrdinary;
+    }
+
     // The same context with another prompter (one that records more than the scripted one).
     AppContext contextWith(Prompter &otherPrompter)
     {
         return AppContext{state, database.db(), otherPrompter, desktop, clock, [] {}, &plumbing};
     }
 };
+
+// The rows of a `_data()` table of who may delete orders from a list: a role and whether its
+// delete button is enabled.
+inline void deleteRightByRoleRows()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("ordinary user") << QStringLiteral("0") << false;
+    QTest::newRow("data operator") << QStringLiteral("1") << true;
+    QTest::newRow("system administrator") << QStringLiteral("2") << true;
+    QTest::newRow("administrator") << QStringLiteral("3") << false;
+}

@@ -5,7 +5,6 @@
 #include "UiContext.h"
 #include "Workbook.h"
 
-#include "app/TIniFile32.h"
 #include "app/ui/TMainForm.h"
 #include "goods/Allocation.h"
 #include "orders/ui/TFrmDingDanMingxi.h"
@@ -120,8 +119,7 @@ private Q_SLOTS:
     {
         m_ui = std::make_unique<UiContext>();
         ZUVA_REQUIRE_DB(m_ui->database);
-        QVERIFY(TIniFile32(m_ui->path(u"flag.ini"_s)).WriteString(u"Shop"_s, u"id"_s, Shop));
-        m_ui->state.shopId = Shop;
+        QVERIFY(m_ui->setShop(Shop));
         m_ui->clock.set(QDateTime(QDate(2026, 5, 4), QTime(9, 0)));
         addOrder(db(), {.orderNo = 7,
                         .shop = Shop,

@@ -2,7 +2,6 @@
 #include "GridDriver.h"
 #include "UiContext.h"
 
-#include "app/TIniFile32.h"
 #include "data/ui/RowPainter.h"
 #include "goods/ui/TFrmAddgoods.h"
 
@@ -68,8 +67,7 @@ private Q_SLOTS:
     {
         m_ui = std::make_unique<UiContext>();
         ZUVA_REQUIRE_DB(m_ui->database);
-        QVERIFY(TIniFile32(m_ui->state.path(u"flag.ini"_s)).WriteString(u"Shop"_s, u"id"_s, u"01"_s));
-        m_ui->state.shopId = u"01"_s;
+        QVERIFY(m_ui->setShop(u"01"_s));
         m_ui->state.userName = u"王芳"_s;
         TDataModule1 &db = m_ui->db();
         QVERIFY(addStock(db, {.name = u"花泥"_s, .quantity = 3, .lower = 2, .upper = 8, .unitPrice = 4, .total = 12}));

@@ -4,7 +4,6 @@
 #include "UiContext.h"
 #include "Workbook.h"
 
-#include "app/TIniFile32.h"
 #include "data/Query.h"
 #include "data/RowEditor.h"
 #include "data/ui/RowPainter.h"
@@ -57,8 +56,7 @@ private Q_SLOTS:
     {
         m_ui = std::make_unique<UiContext>();
         ZUVA_REQUIRE_DB(m_ui->database);
-        QVERIFY(TIniFile32(m_ui->state.path(u"flag.ini"_s)).WriteString(u"Shop"_s, u"id"_s, Shop));
-        m_ui->state.shopId = Shop;
+        QVERIFY(m_ui->setShop(Shop));
         m_ui->state.userRole = u"1"_s;
         TDataModule1 &db = m_ui->db();
         for (const QString &shop : {Shop, OtherShop})

@@ -5,7 +5,6 @@
 #include "UiContext.h"
 #include "Workbook.h"
 
-#include "app/TIniFile32.h"
 #include "app/ui/TMainForm.h"
 #include "data/RowEditor.h"
 #include "orders/ui/TFrmLiushidingdan.h"
@@ -47,8 +46,7 @@ class TestFrmShengXiaoDanChaxun : public QObject {
 
     void show(const QString &role)
     {
-        m_ui->state.userRole = role;
-        m_ui->state.isAdmin = role == u"2"_s || role == u"3"_s;
+        m_ui->logOn(role);
         m_window = std::make_unique<TFrmShengXiaoDanChaxun>(m_ui->context);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -59,9 +57,7 @@ private Q_SLOTS:
     {
         m_ui = std::make_unique<UiContext>();
         ZUVA_REQUIRE_DB(m_ui->database);
-        // The connection check reads the shop from flag.ini.
-        QVERIFY(TIniFile32(m_ui->state.path(u"flag.ini"_s)).WriteString(u"Shop"_s, u"id"_s, Shop));
-        m_ui->state.shopId = Shop;
+        QVERIFY(m_ui->setShop(Shop));
         TDataModule1 &db = m_ui->db();
         for (const QString &shop : {Shop, OtherShop})
             QVERIFY(RowEditor::append(db, u"fendianbiao"_s).set(u"门店编号"_s, shop).post().ok());
@@ -292,15 +288,7 @@ private Q_SLOTS:
         QCOMPARE(selected(), u"1"_s);
     }
 
-    void deleteButtonFollowsTheRole_data()
-    {
-        QTest::addColumn<QString>("role");
-        QTest::addColumn<bool>("enabled");
-        QTest::newRow("ordinary user") << u"0"_s << false;
-        QTest::newRow("data operator") << u"1"_s << true;
-        QTest::newRow("system administrator") << u"2"_s << true;
-        QTest::newRow("administrator") << u"3"_s << false;
-    }
+    void deleteButtonFollowsTheRole_data() { deleteRightByRoleRows(); }
     void deleteButtonFollowsTheRole()
     {
         QFETCH(QString, role);

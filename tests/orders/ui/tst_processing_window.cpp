@@ -74,8 +74,7 @@ private Q_SLOTS:
     {
         m_ui = std::make_unique<UiContext>();
         ZUVA_REQUIRE_DB(m_ui->database);
-        QVERIFY(TIniFile32(m_ui->path(u"flag.ini"_s)).WriteString(u"Shop"_s, u"id"_s, Shop));
-        m_ui->state.shopId = Shop;
+        QVERIFY(m_ui->setShop(Shop));
         const QString media = m_ui->path(u"media"_s);
         QVERIFY(QDir().mkpath(media + u"/C场地布置/主题"_s));
         QFile picture(media + Picture);
