@@ -20,6 +20,7 @@
 #include <utility>
 
 #include <functional>
+#include <memory>
 
 // The program's plumbing for a window tested on its own: records every call, runs the real
 // connection check (which re-reads flag.ini) unless told to answer false, and hands the settings
@@ -96,6 +97,13 @@ struct UiContext {
         using namespace Qt::StringLiterals;
         state.shopId = shop;
         return TIniFile32(path(u"flag.ini"_s)).WriteString(u"Shop"_s, u"id"_s, shop);
+    }
+    // Makes a `Window` on this context into `window` and shows it as the user would see it.
+    template <typename Window> void show(std::unique_ptr<Window> &window)
+    {
+        window = std::make_unique<Window>(context);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
     // A user of `role` ("0" to "3") has logged on: the run state holds what the main window sets then.
     void logOn(const QString &role)

@@ -49,9 +49,7 @@ class TestFrmDingDanTiaoMu : public QObject {
     void show(const QString &role)
     {
         m_ui->logOn(role);
-        m_window = std::make_unique<TFrmDingDanTiaoMu>(m_ui->context);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_ui->show(m_window);
         waitForLoader();
     }
     void waitForLoader()

@@ -46,12 +46,7 @@ class TestFrmAddgoods : public QObject {
     }
     QStringList stock() { return tableRows(m_ui->db(), u"kucunbiao"_s, StockColumns); }
 
-    void show()
-    {
-        m_window = std::make_unique<TFrmAddgoods>(m_ui->context);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    }
+    void show() { m_ui->show(m_window); }
     void fill(const QString &name, const QString &price, int quantity, int lower, int upper, const QString &total)
     {
         edit(u"edtwpmc"_s)->setText(name);

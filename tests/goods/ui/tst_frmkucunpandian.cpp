@@ -43,12 +43,7 @@ class TestFrmKucunPandian : public QObject {
         button(u"btn1"_s)->click();
     }
 
-    void show()
-    {
-        m_window = std::make_unique<TFrmKucunPandian>(m_ui->context);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    }
+    void show() { m_ui->show(m_window); }
 
 private Q_SLOTS:
     void init()

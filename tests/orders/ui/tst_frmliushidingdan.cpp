@@ -44,12 +44,7 @@ class TestFrmLiushidingdan : public QObject {
     QPushButton *button(const QString &name) { return child<QPushButton>(window(), name); }
     QStringList listed() { return column(grid(), u"定单号"_s); }
 
-    void show()
-    {
-        m_window = std::make_unique<TFrmLiushidingdan>(m_ui->context);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    }
+    void show() { m_ui->show(m_window); }
 
 private Q_SLOTS:
     void init()

@@ -47,9 +47,7 @@ class TestFrmShengXiaoDanChaxun : public QObject {
     void show(const QString &role)
     {
         m_ui->logOn(role);
-        m_window = std::make_unique<TFrmShengXiaoDanChaxun>(m_ui->context);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_ui->show(m_window);
     }
 
 private Q_SLOTS:

@@ -55,9 +55,7 @@ class TestFrmYudingOrder : public QObject {
         m_ui->state.userRole = admin ? u"2"_s : u"0"_s;
         m_ui->state.isAdmin = admin;
         m_ui->state.isOrdinary = !admin;
-        m_window = std::make_unique<TFrmYudingOrder>(m_ui->context);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_ui->show(m_window);
     }
     void openOrder(const QString &orderNo)
     {
