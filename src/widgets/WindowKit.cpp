@@ -4,8 +4,12 @@
 #include "data/SharedDataset.h"
 #include "data/ui/ExportGridToExcel.h"
 #include "data/ui/KeyFilter.h"
+#include "widgets/AppContext.h"
+#include "widgets/Desktop.h"
+#include "widgets/Prompter.h"
 
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -190,6 +194,14 @@ void exportOnClick(QPushButton *button, AppContext &context, QAbstractItemView *
                      [&context, grid, title, proposedFileName = std::move(proposedFileName)] {
                          ExportGridToExcel(context, grid, title, proposedFileName());
                      });
+}
+
+void openWithSystem(AppContext &context, QWidget *parent, const QString &path)
+{
+    if (!context.desktop.open(path))
+        context.prompter.message(parent,
+                                 u"无法打开“%1”：系统中没有能打开这种文件的程序"_s.arg(QFileInfo(path).fileName()),
+                                 QString(), Prompter::Icon::Warning);
 }
 
 } // namespace WindowKit

@@ -67,4 +67,8 @@ QString orderNoAt(const QAbstractItemModel *orders, int row);
 void exportOnClick(QPushButton *button, AppContext &context, QAbstractItemView *grid, const QString &title,
                    std::function<QString()> proposedFileName);
 
+// Opens the file with the program the system associates with it; when there is none, tells the
+// user so with a warning.
+void openWithSystem(AppContext &context, QWidget *parent, const QString &path);
+
 } // namespace WindowKit

@@ -234,10 +234,8 @@ void TFrmShow::ImageEnMView1ImageSelect(int index)
 
 void TFrmShow::ImageEnMView1DblClick()
 {
-    if (!m_selectedFile.isEmpty() && QFileInfo::exists(m_selectedFile) && !m_context.desktop.open(m_selectedFile))
-        m_context.prompter.message(
-            this, u"无法打开“%1”：系统中没有能打开这种文件的程序"_s.arg(QFileInfo(m_selectedFile).fileName()),
-            QString(), Prompter::Icon::Warning);
+    if (!m_selectedFile.isEmpty() && QFileInfo::exists(m_selectedFile))
+        WindowKit::openWithSystem(m_context, this, m_selectedFile);
     m_selectedFile.clear();
 }
 
@@ -283,10 +281,7 @@ void TFrmShow::ShellListView1DblClick(const QModelIndex &index)
     const QString path = m_browser->listedFilePath(index);
     if (!index.isValid() || !QFileInfo(path).isFile())
         return;
-    if (!m_context.desktop.open(path))
-        m_context.prompter.message(this,
-                                   u"无法打开“%1”：系统中没有能打开这种文件的程序"_s.arg(QFileInfo(path).fileName()),
-                                   QString(), Prompter::Icon::Warning);
+    WindowKit::openWithSystem(m_context, this, path);
 }
 
 // ---- the ordering part's view --------------------------------------------------------------

@@ -258,10 +258,7 @@ void TFrmShujufenlei::ImageEnMView1DblClick(int index)
     const QString path = m_browser->thumbnailPath(index);
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
-    if (!m_context.desktop.open(path))
-        m_context.prompter.message(this,
-                                   u"无法打开“%1”：系统中没有能打开这种文件的程序"_s.arg(QFileInfo(path).fileName()),
-                                   QString(), Prompter::Icon::Warning);
+    WindowKit::openWithSystem(m_context, this, path);
 }
 
 void TFrmShujufenlei::ShellListView1DblClick(const QModelIndex &index)
@@ -269,10 +266,7 @@ void TFrmShujufenlei::ShellListView1DblClick(const QModelIndex &index)
     const QString path = m_browser->listedFilePath(index);
     if (!index.isValid() || !QFileInfo(path).isFile())
         return;
-    if (!m_context.desktop.open(path))
-        m_context.prompter.message(this,
-                                   u"无法打开“%1”：系统中没有能打开这种文件的程序"_s.arg(QFileInfo(path).fileName()),
-                                   QString(), Prompter::Icon::Warning);
+    WindowKit::openWithSystem(m_context, this, path);
 }
 
 // ---- the goods records ---------------------------------------------------------------------
