@@ -127,16 +127,7 @@ Result<ServiceKey> ServiceGoods::add(Entry entry)
     const Result<Valid> valid = validate(entry);
     if (!valid)
         return valid.error();
-
-    Transaction transaction(m_db, Transaction::Mode::Write);
-    if (!transaction.isActive())
-        return databaseFailure(transaction.errorText());
-    if (const Status appended = appendRecord(*valid); !appended)
-        return appended.error().withMessage(DataProcessingError);
-    if (!transaction.commit())
-        return databaseFailure(transaction.errorText());
-    listService(valid->service);
-    return valid->service;
+    return store(*valid, nullptr);
 }
 
 Result<ServiceKey> ServiceGoods::replace(const Record &remembered, const Entry &entry)
@@ -146,18 +137,24 @@ Result<ServiceKey> ServiceGoods::replace(const Record &remembered, const Entry &
     const Result<Valid> valid = validate(entry);
     if (!valid)
         return valid.error();
+    return store(*valid, &remembered);
+}
 
+Result<ServiceKey> ServiceGoods::store(const Valid &record, const Record *replaced)
+{
     Transaction transaction(m_db, Transaction::Mode::Write);
     if (!transaction.isActive())
         return databaseFailure(transaction.errorText());
-    if (const Status removed = deleteRecords(remembered); !removed)
-        return removed.error();
-    if (const Status appended = appendRecord(*valid); !appended)
+    if (replaced) {
+        if (const Status removed = deleteRecords(*replaced); !removed)
+            return removed.error();
+    }
+    if (const Status appended = appendRecord(record); !appended)
         return appended.error().withMessage(DataProcessingError);
     if (!transaction.commit())
         return databaseFailure(transaction.errorText());
-    listService(valid->service);
-    return valid->service;
+    listService(record.service);
+    return record.service;
 }
 
 Status ServiceGoods::remove(const Record &remembered, const ServiceKey &listed)

@@ -74,6 +74,9 @@ private:
     static Result<Valid> validate(const Entry &entry);
     Status appendRecord(const Valid &record);
     Status deleteRecords(const Record &record);
+    // In one transaction: deletes the records equal to `replaced` (when given) and appends `record`;
+    // then lists the record's service.
+    Result<ServiceKey> store(const Valid &record, const Record *replaced);
 
     TDataModule1 &m_db;
 };
