@@ -4,10 +4,10 @@
 
 #include "admin/ui/TFrmMsgset.h"
 #include "app/PasswordHash.h"
-#include "app/TIniFile32.h"
-#include "app/ui/TFrmLogon.h"
 #include "app/Rights.h"
+#include "app/TIniFile32.h"
 #include "app/ui/ReminderRunner.h"
+#include "app/ui/TFrmLogon.h"
 #include "app/ui/TFrmTip.h"
 #include "app/ui/TMainForm.h"
 #include "data/RowEditor.h"
