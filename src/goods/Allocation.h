@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueRequest.h"
 #include "data/Money.h"
 #include "data/Result.h"
+#include "orders/CustomerBlock.h"
 
 #include <QDate>
 #include <QString>
@@ -55,11 +56,7 @@ public:
     };
 
     // The customer block of the tab's export.
-    struct Customer {
-        QString groom, groomPhone, bride, bridePhone, hotel, location;
-        QDate weddingDate;
-        QTime ceremonyTime;
-    };
+    using Customer = OrderCustomer;
 
     Allocation(TDataModule1 &db, Kind kind);
 

@@ -236,15 +236,7 @@ void AllocationTab::exportClick()
     layout.title = name;
     layout.titleRow = 1;
     layout.titleColumn = 2;
-    layout.cells = {
-        {3, 2, u"新郎："_s + customer->groom},
-        {3, 6, u"电话："_s + customer->groomPhone},
-        {4, 2, u"新娘："_s + customer->bride},
-        {4, 6, u"电话："_s + customer->bridePhone},
-        {5, 2, u"婚礼日期："_s + customer->weddingDate.toString(Qt::ISODate)},
-        {6, 2, u"典礼时间："_s + customer->ceremonyTime.toString(u"HH:mm:ss"_s)},
-        {7, 2, u"典礼位置："_s + customer->hotel + u' ' + customer->location},
-    };
+    layout.cells = customerBlockCells(*customer);
     layout.titlesRow = 9;
     layout.recordsRow = 10;
     layout.firstColumn = 2;

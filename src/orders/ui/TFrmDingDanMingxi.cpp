@@ -9,6 +9,7 @@
 #include "data/ui/ExportGridToExcel.h"
 #include "data/ui/KeyFilter.h"
 #include "data/ui/RowPainter.h"
+#include "orders/CustomerBlock.h"
 #include "widgets/AppContext.h"
 #include "widgets/Desktop.h"
 #include "widgets/Prompter.h"
@@ -527,16 +528,10 @@ void TFrmDingDanMingxi::Button4Click()
     const QString name = u"定单号"_s + QString::number(m_orderNo) + u"-服务明细"_s;
     WorkbookLayout layout;
     layout.sheetName = name;
-    layout.cells = {
-        {2, 10, u"定单号："_s + QString::number(m_orderNo), true},
-        {3, 2, u"新郎："_s + m_EdtXL->text()},
-        {3, 6, u"电话："_s + m_EdtXLDH->text()},
-        {4, 2, u"新娘："_s + m_EdtXN->text()},
-        {4, 6, u"电话："_s + m_EdtXNDH->text()},
-        {5, 2, u"婚礼日期："_s + m_order.weddingDate.toString(Qt::ISODate)},
-        {6, 2, u"典礼时间："_s + m_order.ceremonyTime.toString(u"HH:mm:ss"_s)},
-        {7, 2, u"典礼位置："_s + m_edtJDMC->text() + u' ' + m_edtDLWZ->text()},
-    };
+    OrderCustomer customer{m_EdtXL->text(), m_EdtXLDH->text(), m_EdtXN->text(), m_EdtXNDH->text(),
+                           m_edtJDMC->text(),  m_edtDLWZ->text(),  m_order.weddingDate, m_order.ceremonyTime};
+    layout.cells = {{2, 10, u"定单号："_s + QString::number(m_orderNo), true}};
+    layout.cells += customerBlockCells(customer);
     layout.boldRows = {2};
     layout.titlesRow = 9;
     layout.recordsRow = 10;
