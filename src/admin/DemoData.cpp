@@ -114,8 +114,8 @@ const QList<Staff> &staff()
         {u"李婷"_s, u"主持人"_s, u"13805710012"_s, 650, u"亲和力强，双语主持"_s, u"拱墅区湖墅南路45号"_s},
         {u"王浩"_s, u"主持人"_s, u"13805710013"_s, 750, u"风趣幽默，控场能力强"_s, u"上城区解放路88号"_s},
         {u"赵雪"_s, u"主持人"_s, u"13805710014"_s, 550, u"温婉细腻，擅长西式婚礼"_s, u"滨江区长河路20号"_s},
-        {u"陈晨"_s, u"摄影师"_s, u"13805710021"_s, 600, u"擅长自然光人像"_s, u"西湖区古墩路66号"_s},
-        {u"林峰"_s, u"摄影师"_s, u"13805710022"_s, 500, u"构图稳，出片快"_s, u"余杭区文一西路9号"_s},
+        {u"陈晨"_s, u"照相师"_s, u"13805710021"_s, 600, u"擅长自然光人像"_s, u"西湖区古墩路66号"_s},
+        {u"林峰"_s, u"照相师"_s, u"13805710022"_s, 500, u"构图稳，出片快"_s, u"余杭区文一西路9号"_s},
         {u"周杰"_s, u"摄像师"_s, u"13805710031"_s, 700, u"有航拍执照"_s, u"萧山区市心路101号"_s},
         {u"吴昊"_s, u"摄像师"_s, u"13805710032"_s, 600, u"剪辑节奏好"_s, u"上城区秋涛路30号"_s},
         {u"郑丽"_s, u"化妆师"_s, u"13805710041"_s, 500, u"擅长韩式新娘妆"_s, u"西湖区文二路18号"_s},
@@ -540,7 +540,7 @@ bool Filler::writeAllocations(int orderNo, const OrderPlan &plan, const QDate &w
         else if (line.category == Video)
             positions << u"摄像师"_s;
         else if (line.category == Photo)
-            positions << u"摄影师"_s;
+            positions << u"照相师"_s;
         else if (line.detail == u"头车"_s)
             positions << u"司机"_s;
         else if (line.category == u"鲜花"_s)

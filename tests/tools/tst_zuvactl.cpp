@@ -556,7 +556,7 @@ private Q_SLOTS:
             QCOMPARE(moved.integer(u"left_over"_s), items.integer(u"数量"_s));
             QCOMPARE(Money::fromNumber(moved.value(u"paid"_s)), Money::fromNumber(items.value(u"总计费用"_s)));
         }
-        for (const QString &position : {u"主持人"_s, u"摄影师"_s, u"摄像师"_s, u"化妆师"_s, u"司机"_s, u"花艺师"_s,
+        for (const QString &position : {u"主持人"_s, u"照相师"_s, u"摄像师"_s, u"化妆师"_s, u"司机"_s, u"花艺师"_s,
                                         u"督导"_s}) {
             Query staff(*db, u"select count(*) as n from renyuanbiao where 职务 = :p"_s);
             staff.bind(u"p"_s, position);
