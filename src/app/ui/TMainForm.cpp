@@ -4,7 +4,9 @@
 #include "TFrmAbout.h"
 #include "TFrmConDB.h"
 #include "TFrmLogon.h"
+#include "admin/ui/TFrmCompanyInfo.h"
 #include "admin/ui/TFrmMsgset.h"
+#include "admin/ui/TFrmWorkerset.h"
 #include "app/AppConfig.h"
 #include "app/Clock.h"
 #include "app/Rights.h"
@@ -61,6 +63,8 @@ const QString StocktakingCommand = u"menukcpd"_s;
 // No menu item opens the contract list; the reminders do, by its class name.
 const QString ContractListCommand = u"TFrmDingDanTiaoMu"_s;
 const QString ServiceGoodsCommand = u"menuwpfllr"_s;
+const QString StaffCommand = u"menuryxx"_s;
+const QString CompanyCommand = u"menucompanyinfo"_s;
 constexpr QSize LargeButton(129, 65);
 } // namespace
 
@@ -116,6 +120,8 @@ void TMainForm::registerWindows()
     m_windows.add(ServiceGoodsCommand, [this] { return new TFrmShujufenlei(m_context, this); });
     m_windows.add(PurchasingCommand, [this] { return new TFrmAddgoods(m_context, this); });
     m_windows.add(StocktakingCommand, [this] { return new TFrmKucunPandian(m_context, this); });
+    m_windows.add(StaffCommand, [this] { return new TFrmWorkerset(m_context, this); });
+    m_windows.add(CompanyCommand, [this] { return new TFrmCompanyInfo(m_context, this); });
 }
 
 // The processing window with its goods tabs, which follow the order shown and the line clicked.
@@ -193,8 +199,10 @@ void TMainForm::buildMenu()
     QMenu *settings = bar->addMenu(u"设置"_s);
     settings->setObjectName(u"menu5"_s);
     addCommand(settings, u"menuyhgl"_s, u"添加用户"_s);
-    addCommand(settings, u"menuryxx"_s, u"添加工作人员"_s);
-    addCommand(settings, u"menucompanyinfo"_s, u"公司信息录入"_s);
+    connect(addCommand(settings, StaffCommand, u"添加工作人员"_s), &QAction::triggered, this,
+            [this] { openWindow(StaffCommand); });
+    connect(addCommand(settings, CompanyCommand, u"公司信息录入"_s), &QAction::triggered, this,
+            [this] { openWindow(CompanyCommand); });
     connect(addCommand(settings, u"menuwpfllr"_s, u"所需物品录入"_s), &QAction::triggered, this,
             &TMainForm::menuwpfllrClick);
     connect(addCommand(settings, SettingsCommand, u"修改资源路径"_s), &QAction::triggered, this,

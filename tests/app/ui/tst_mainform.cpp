@@ -2,7 +2,9 @@
 #include "RowBuilders.h"
 #include "UiContext.h"
 
+#include "admin/ui/TFrmCompanyInfo.h"
 #include "admin/ui/TFrmMsgset.h"
+#include "admin/ui/TFrmWorkerset.h"
 #include "app/PasswordHash.h"
 #include "app/Rights.h"
 #include "app/TIniFile32.h"
@@ -364,6 +366,31 @@ private Q_SLOTS:
         else
             m_form->findChild<QAction *>(how)->trigger();
         QCOMPARE(opened, purchasing ? u"TFrmAddgoods"_s : u"TFrmKucunPandian"_s);
+    }
+
+    // The 设置 menu's staff and company items open their windows.
+    void staffAndCompanyCommandsOpenTheirWindows_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("staff") << u"menuryxx"_s << u"TFrmWorkerset"_s;
+        QTest::newRow("company") << u"menucompanyinfo"_s << u"TFrmCompanyInfo"_s;
+    }
+    void staffAndCompanyCommandsOpenTheirWindows()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, window);
+        QString opened;
+        auto closeIt = [&opened](QDialog *shown) {
+            opened = shown->objectName();
+            shown->reject();
+        };
+        if (window == u"TFrmWorkerset"_s)
+            onNextModal<TFrmWorkerset>(this, closeIt);
+        else
+            onNextModal<TFrmCompanyInfo>(this, closeIt);
+        m_form->findChild<QAction *>(command)->trigger();
+        QCOMPARE(opened, window);
     }
 
     void ordinaryUserGetsNoReminders()
