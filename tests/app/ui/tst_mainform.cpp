@@ -11,6 +11,7 @@
 #include "app/ui/TFrmTip.h"
 #include "app/ui/TMainForm.h"
 #include "data/RowEditor.h"
+#include "finance/ui/TFrmYongjin.h"
 #include "goods/ui/TFrmAddgoods.h"
 #include "goods/ui/TFrmKucunPandian.h"
 
@@ -364,6 +365,17 @@ private Q_SLOTS:
         else
             m_form->findChild<QAction *>(how)->trigger();
         QCOMPARE(opened, purchasing ? u"TFrmAddgoods"_s : u"TFrmKucunPandian"_s);
+    }
+
+    void feeCommandOpensTheStaffFeeWindow()
+    {
+        QString opened;
+        onNextModal<TFrmYongjin>(this, [&opened](QDialog *window) {
+            opened = window->windowTitle();
+            window->reject();
+        });
+        m_form->command(u"menuyjgl"_s)->trigger();
+        QCOMPARE(opened, u"工作人员费用管理"_s);
     }
 
     void ordinaryUserGetsNoReminders()
