@@ -17,6 +17,7 @@
 #include "data/DatabaseLocation.h"
 #include "data/Log.h"
 #include "data/TDataModule1.h"
+#include "finance/ui/TFrmYongjin.h"
 #include "goods/ui/AllocationTab.h"
 #include "goods/ui/TFrmAddgoods.h"
 #include "goods/ui/TFrmKucunPandian.h"
@@ -60,6 +61,7 @@ const QString EffectiveOrdersCommand = u"menusxdgl"_s;
 const QString LostOrdersCommand = u"menulsdd"_s;
 const QString PurchasingCommand = u"menucgrk"_s;
 const QString StocktakingCommand = u"menukcpd"_s;
+const QString StaffFeesCommand = u"menuyjgl"_s;
 // No menu item opens the contract list; the reminders do, by its class name.
 const QString ContractListCommand = u"TFrmDingDanTiaoMu"_s;
 const QString ServiceGoodsCommand = u"menuwpfllr"_s;
@@ -122,6 +124,7 @@ void TMainForm::registerWindows()
     m_windows.add(StocktakingCommand, [this] { return new TFrmKucunPandian(m_context, this); });
     m_windows.add(StaffCommand, [this] { return new TFrmWorkerset(m_context, this); });
     m_windows.add(CompanyCommand, [this] { return new TFrmCompanyInfo(m_context, this); });
+    m_windows.add(StaffFeesCommand, [this] { return new TFrmYongjin(m_context, this); });
 }
 
 // The processing window with its goods tabs, which follow the order shown and the line clicked.
@@ -174,7 +177,8 @@ void TMainForm::buildMenu()
             [this] { openWindow(ReservationCommand); });
     connect(addCommand(orders, EffectiveOrdersCommand, u"生效单管理"_s), &QAction::triggered, this,
             [this] { openWindow(EffectiveOrdersCommand); });
-    addCommand(orders, u"menuyjgl"_s, u"佣金管理"_s);
+    connect(addCommand(orders, StaffFeesCommand, u"佣金管理"_s), &QAction::triggered, this,
+            [this] { openWindow(StaffFeesCommand); });
     addCommand(orders, u"menuszzl"_s, u"收支明细"_s);
     addCommand(orders, u"menusrdj"_s, u"收入登记"_s);
     addCommand(orders, u"menuzcdj"_s, u"支出明细"_s);

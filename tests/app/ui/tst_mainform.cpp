@@ -13,6 +13,7 @@
 #include "app/ui/TFrmTip.h"
 #include "app/ui/TMainForm.h"
 #include "data/RowEditor.h"
+#include "finance/ui/TFrmYongjin.h"
 #include "goods/ui/TFrmAddgoods.h"
 #include "goods/ui/TFrmKucunPandian.h"
 
@@ -391,6 +392,16 @@ private Q_SLOTS:
             onNextModal<TFrmCompanyInfo>(this, closeIt);
         m_form->findChild<QAction *>(command)->trigger();
         QCOMPARE(opened, window);
+    }
+    void feeCommandOpensTheStaffFeeWindow()
+    {
+        QString opened;
+        onNextModal<TFrmYongjin>(this, [&opened](QDialog *window) {
+            opened = window->windowTitle();
+            window->reject();
+        });
+        m_form->command(u"menuyjgl"_s)->trigger();
+        QCOMPARE(opened, u"工作人员费用管理"_s);
     }
 
     void ordinaryUserGetsNoReminders()
