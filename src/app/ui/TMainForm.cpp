@@ -5,6 +5,7 @@
 #include "TFrmConDB.h"
 #include "TFrmLogon.h"
 #include "admin/ui/TFrmMsgset.h"
+#include "admin/ui/TFrmUserset.h"
 #include "app/AppConfig.h"
 #include "app/Clock.h"
 #include "app/Rights.h"
@@ -58,6 +59,7 @@ const QString EffectiveOrdersCommand = u"menusxdgl"_s;
 const QString LostOrdersCommand = u"menulsdd"_s;
 const QString PurchasingCommand = u"menucgrk"_s;
 const QString StocktakingCommand = u"menukcpd"_s;
+const QString UsersCommand = u"menuyhgl"_s;
 // No menu item opens the contract list; the reminders do, by its class name.
 const QString ContractListCommand = u"TFrmDingDanTiaoMu"_s;
 const QString ServiceGoodsCommand = u"menuwpfllr"_s;
@@ -116,6 +118,7 @@ void TMainForm::registerWindows()
     m_windows.add(ServiceGoodsCommand, [this] { return new TFrmShujufenlei(m_context, this); });
     m_windows.add(PurchasingCommand, [this] { return new TFrmAddgoods(m_context, this); });
     m_windows.add(StocktakingCommand, [this] { return new TFrmKucunPandian(m_context, this); });
+    m_windows.add(UsersCommand, [this] { return new TFrmUserset(m_context, this); });
 }
 
 // The processing window with its goods tabs, which follow the order shown and the line clicked.
@@ -192,7 +195,8 @@ void TMainForm::buildMenu()
 
     QMenu *settings = bar->addMenu(u"设置"_s);
     settings->setObjectName(u"menu5"_s);
-    addCommand(settings, u"menuyhgl"_s, u"添加用户"_s);
+    connect(addCommand(settings, UsersCommand, u"添加用户"_s), &QAction::triggered, this,
+            [this] { openWindow(UsersCommand); });
     addCommand(settings, u"menuryxx"_s, u"添加工作人员"_s);
     addCommand(settings, u"menucompanyinfo"_s, u"公司信息录入"_s);
     connect(addCommand(settings, u"menuwpfllr"_s, u"所需物品录入"_s), &QAction::triggered, this,

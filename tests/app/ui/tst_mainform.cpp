@@ -3,6 +3,7 @@
 #include "UiContext.h"
 
 #include "admin/ui/TFrmMsgset.h"
+#include "admin/ui/TFrmUserset.h"
 #include "app/PasswordHash.h"
 #include "app/Rights.h"
 #include "app/TIniFile32.h"
@@ -364,6 +365,17 @@ private Q_SLOTS:
         else
             m_form->findChild<QAction *>(how)->trigger();
         QCOMPARE(opened, purchasing ? u"TFrmAddgoods"_s : u"TFrmKucunPandian"_s);
+    }
+
+    void userMenuItemOpensTheUserWindow()
+    {
+        QString opened;
+        onNextModal<TFrmUserset>(this, [&opened](QDialog *window) {
+            opened = window->objectName();
+            window->reject();
+        });
+        m_form->findChild<QAction *>(u"menuyhgl"_s)->trigger();
+        QCOMPARE(opened, u"TFrmUserset"_s);
     }
 
     void ordinaryUserGetsNoReminders()
