@@ -7,6 +7,7 @@
 #include "admin/ui/TFrmCompanyInfo.h"
 #include "admin/ui/TFrmMsgset.h"
 #include "admin/ui/TFrmWorkerset.h"
+#include "admin/ui/TFrmUserset.h"
 #include "app/AppConfig.h"
 #include "app/Clock.h"
 #include "app/Rights.h"
@@ -62,6 +63,7 @@ const QString LostOrdersCommand = u"menulsdd"_s;
 const QString PurchasingCommand = u"menucgrk"_s;
 const QString StocktakingCommand = u"menukcpd"_s;
 const QString StaffFeesCommand = u"menuyjgl"_s;
+const QString UsersCommand = u"menuyhgl"_s;
 // No menu item opens the contract list; the reminders do, by its class name.
 const QString ContractListCommand = u"TFrmDingDanTiaoMu"_s;
 const QString ServiceGoodsCommand = u"menuwpfllr"_s;
@@ -125,6 +127,7 @@ void TMainForm::registerWindows()
     m_windows.add(StaffCommand, [this] { return new TFrmWorkerset(m_context, this); });
     m_windows.add(CompanyCommand, [this] { return new TFrmCompanyInfo(m_context, this); });
     m_windows.add(StaffFeesCommand, [this] { return new TFrmYongjin(m_context, this); });
+    m_windows.add(UsersCommand, [this] { return new TFrmUserset(m_context, this); });
 }
 
 // The processing window with its goods tabs, which follow the order shown and the line clicked.
@@ -202,7 +205,8 @@ void TMainForm::buildMenu()
 
     QMenu *settings = bar->addMenu(u"设置"_s);
     settings->setObjectName(u"menu5"_s);
-    addCommand(settings, u"menuyhgl"_s, u"添加用户"_s);
+    connect(addCommand(settings, UsersCommand, u"添加用户"_s), &QAction::triggered, this,
+            [this] { openWindow(UsersCommand); });
     connect(addCommand(settings, StaffCommand, u"添加工作人员"_s), &QAction::triggered, this,
             [this] { openWindow(StaffCommand); });
     connect(addCommand(settings, CompanyCommand, u"公司信息录入"_s), &QAction::triggered, this,

@@ -2,9 +2,7 @@
 #include "RowBuilders.h"
 #include "UiContext.h"
 
-#include "admin/ui/TFrmCompanyInfo.h"
 #include "admin/ui/TFrmMsgset.h"
-#include "admin/ui/TFrmWorkerset.h"
 #include "app/PasswordHash.h"
 #include "app/Rights.h"
 #include "app/TIniFile32.h"
@@ -13,7 +11,6 @@
 #include "app/ui/TFrmTip.h"
 #include "app/ui/TMainForm.h"
 #include "data/RowEditor.h"
-#include "finance/ui/TFrmYongjin.h"
 #include "goods/ui/TFrmAddgoods.h"
 #include "goods/ui/TFrmKucunPandian.h"
 
@@ -369,39 +366,29 @@ private Q_SLOTS:
         QCOMPARE(opened, purchasing ? u"TFrmAddgoods"_s : u"TFrmKucunPandian"_s);
     }
 
-    // The 设置 menu's staff and company items open their windows.
-    void staffAndCompanyCommandsOpenTheirWindows_data()
+    // The people windows open from their menu items, modally.
+    void peopleCommandsOpenTheirWindows_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("window");
-        QTest::newRow("staff") << u"menuryxx"_s << u"TFrmWorkerset"_s;
-        QTest::newRow("company") << u"menucompanyinfo"_s << u"TFrmCompanyInfo"_s;
+        QTest::addColumn<QString>("title");
+        QTest::newRow("users") << u"menuyhgl"_s << u"TFrmUserset"_s << u"添加用户"_s;
+        QTest::newRow("staff") << u"menuryxx"_s << u"TFrmWorkerset"_s << u"工作人员录入"_s;
+        QTest::newRow("company") << u"menucompanyinfo"_s << u"TFrmCompanyInfo"_s << u"公司信息录入"_s;
+        QTest::newRow("fees") << u"menuyjgl"_s << u"TFrmYongjin"_s << u"工作人员费用管理"_s;
     }
-    void staffAndCompanyCommandsOpenTheirWindows()
+    void peopleCommandsOpenTheirWindows()
     {
         QFETCH(QString, command);
         QFETCH(QString, window);
+        QFETCH(QString, title);
         QString opened;
-        auto closeIt = [&opened](QDialog *shown) {
-            opened = shown->objectName();
+        onNextModal<QDialog>(this, [&opened](QDialog *shown) {
+            opened = shown->objectName() + u'|' + shown->windowTitle();
             shown->reject();
-        };
-        if (window == u"TFrmWorkerset"_s)
-            onNextModal<TFrmWorkerset>(this, closeIt);
-        else
-            onNextModal<TFrmCompanyInfo>(this, closeIt);
-        m_form->findChild<QAction *>(command)->trigger();
-        QCOMPARE(opened, window);
-    }
-    void feeCommandOpensTheStaffFeeWindow()
-    {
-        QString opened;
-        onNextModal<TFrmYongjin>(this, [&opened](QDialog *window) {
-            opened = window->windowTitle();
-            window->reject();
         });
-        m_form->command(u"menuyjgl"_s)->trigger();
-        QCOMPARE(opened, u"工作人员费用管理"_s);
+        m_form->command(command)->trigger();
+        QCOMPARE(opened, window + u'|' + title);
     }
 
     void ordinaryUserGetsNoReminders()
