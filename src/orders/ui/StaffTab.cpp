@@ -69,7 +69,7 @@ StaffTab::StaffTab(AppContext &context, QWidget *page)
         const auto &[caption, field] = fields.at(row);
         auto *label = new QLabel(caption, this);
         label->setBuddy(field);
-        form->addWidget(label, row, 0, Qt::AlignTop);
+        form->addWidget(label, row, 0, field == m_Memo1 ? Qt::AlignTop : Qt::Alignment());
         if (field == m_edtyj)
             form->addLayout(fee, row, 1);
         else
