@@ -54,6 +54,8 @@ qint64 SqlDialect::checkLockKey(const QString &kind, const QStringList &texts)
     return qFromBigEndian<qint64>(digest.constData());
 }
 
+QString SqlDialect::storageOrder() const { return m_backend == Backend::PostgreSql ? u"ctid"_s : u"rowid"_s; }
+
 QString SqlDialect::quoteIdentifier(const QString &name)
 {
     QString escaped = name;

@@ -46,6 +46,10 @@ public:
     // The key of such a lock: the same kind and texts give the same key on every workstation.
     static qint64 checkLockKey(const QString &kind, const QStringList &texts);
 
+    // What orders a keyless table's rows as they lie in storage (SQLite's rowid, PostgreSQL's
+    // ctid), so "the first row found" is the same row on every run.
+    QString storageOrder() const;
+
     static QString quoteIdentifier(const QString &name);
 
     // Dates and times travel as ISO text ("2026-05-01", "09:30:00") on both backends.

@@ -23,6 +23,7 @@
 #include "goods/ui/TFrmAddgoods.h"
 #include "goods/ui/TFrmKucunPandian.h"
 #include "goods/ui/TFrmShujufenlei.h"
+#include "orders/ui/StaffTab.h"
 #include "orders/ui/TFrmDingDanMingxi.h"
 #include "orders/ui/TFrmLiushidingdan.h"
 #include "orders/ui/TFrmOrder.h"
@@ -130,7 +131,8 @@ void TMainForm::registerWindows()
     m_windows.add(UsersCommand, [this] { return new TFrmUserset(m_context, this); });
 }
 
-// The processing window with its goods tabs, which follow the order shown and the line clicked.
+// The processing window with its goods tabs, which follow the order shown and the line clicked, and
+// its staff tab, which follows the order shown.
 TFrmDingDanMingxi *TMainForm::makeEffectiveOrderWindow()
 {
     auto *window = new TFrmDingDanMingxi(m_context, this);
@@ -142,6 +144,8 @@ TFrmDingDanMingxi *TMainForm::makeEffectiveOrderWindow()
         connect(window, &TFrmDingDanMingxi::lineSelected, tab,
                 [tab](const TFrmDingDanMingxi::CurrentLine &line) { tab->lineSelected(line.orderNo, line.key); });
     }
+    auto *staff = new StaffTab(m_context, window->staffPage());
+    connect(window, &TFrmDingDanMingxi::orderShown, staff, &StaffTab::orderShown);
     return window;
 }
 

@@ -231,16 +231,8 @@ void AllocationTab::exportClick()
         return report(customer.error());
     const QString name = u"定单号"_s + QString::number(m_orderNo)
                          + (m_kind == Allocation::Kind::Flowers ? FlowersTitle : ConsumablesTitle);
-    WorkbookLayout layout;
-    layout.sheetName = name;
-    layout.title = name;
-    layout.titleRow = 1;
-    layout.titleColumn = 2;
-    layout.cells = customerBlockCells(*customer);
-    layout.titlesRow = 9;
-    layout.recordsRow = 10;
-    layout.firstColumn = 2;
-    layout.sections = {GridExport::section(m_grid)};
-    layout.lines = {{2, 2, u"费用总计："_s + m_total.toString() + u" 元"_s, false}};
-    GridExport::save(m_context, this, layout, name);
+    GridExport::save(m_context, this,
+                     customerListLayout(name, *customer, GridExport::section(m_grid),
+                                        u"费用总计："_s + m_total.toString() + u" 元"_s),
+                     name);
 }
