@@ -2,6 +2,7 @@
 #include "UiContext.h"
 
 #include "admin/Settings.h"
+#include "admin/ui/TFrmWorkerset.h"
 #include "app/AppConfig.h"
 #include "app/Reminders.h"
 #include "app/TIniFile32.h"
@@ -11,6 +12,7 @@
 #include "catalogue/ui/TFrmShow.h"
 #include "contracts/ui/TFrmDingDanTiaoMu.h"
 #include "data/Query.h"
+#include "finance/ui/TFrmYongjin.h"
 #include "goods/Purchasing.h"
 #include "goods/ui/TFrmAddgoods.h"
 #include "goods/ui/TFrmKucunPandian.h"
@@ -22,6 +24,7 @@
 #include "orders/ui/TFrmYudingOrder.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QImage>
@@ -308,6 +311,7 @@ private Q_SLOTS:
         m_main->command(u"menusxdgl"_s)->trigger();
 
         goodsForTheWeddingCar();
+        staffForTheWedding();
     }
 
 private:
@@ -391,6 +395,77 @@ private:
             stocktaking->reject();
         });
         m_main->command(u"menukcpd"_s)->trigger();
+    }
+
+    // The host and a photographer entered in 添加工作人员, assigned to the order on the processing
+    // window's staff tab, and their fees settled in 佣金管理.
+    void staffForTheWedding()
+    {
+        m_ui->prompter.messages.clear();
+        onNextModal<TFrmWorkerset>(this, [](TFrmWorkerset *staff) {
+            [staff] {
+                const QStringList people[] = {{u"王刚"_s, u"主持人"_s, u"13900000001"_s, u"800"_s},
+                                              {u"陈晨"_s, u"照相师"_s, u"13900000002"_s, u"600.5"_s}};
+                for (const QStringList &person : people) {
+                    const QStringList boxes{u"edtname"_s, u"edtzhiwu"_s, u"edtdianhua"_s, u"edtyongjin"_s};
+                    for (int i = 0; i < boxes.size(); ++i)
+                        child<QLineEdit>(staff, boxes.at(i))->setText(person.at(i));
+                    QTest::mouseClick(child<QPushButton>(staff, u"btn1"_s), Qt::LeftButton);
+                }
+            }();
+            staff->reject();
+        });
+        m_main->command(u"menuryxx"_s)->trigger();
+        QCOMPARE(m_ui->prompter.messages, QStringList(2, u"该用户信息已经录入"_s));
+
+        onNextModal<TFrmDingDanMingxi>(this, [this](TFrmDingDanMingxi *processing) {
+            [this, processing] {
+                QTRY_COMPARE(child<QLineEdit>(processing, u"edtbeizhuorder"_s)->text(), u"1"_s);
+                auto *positions = child<QComboBox>(processing, u"cbbzw"_s);
+                for (const QString &position : {u"主持人"_s, u"照相师"_s}) {
+                    positions->setCurrentIndex(positions->findText(position));
+                    QCOMPARE(child<QComboBox>(processing, u"cbbxm"_s)->currentText(),
+                             position == u"主持人"_s ? u"王刚"_s : u"陈晨"_s);
+                    QTest::mouseClick(child<QPushButton>(processing, u"Button1"_s), Qt::LeftButton);
+                }
+                // The photographer now works at this wedding and leaves the list.
+                positions->setCurrentIndex(positions->findText(u"照相师"_s));
+                QCOMPARE(child<QComboBox>(processing, u"cbbxm"_s)->count(), 0);
+                QCOMPARE(child<QTableView>(processing, u"dbgrd4"_s)->model()->rowCount(), 2);
+            }();
+            processing->reject();
+        });
+        m_ui->context.showEffectiveOrder(m_main.get(), WindowPlumbing::Showing::Modal);
+        QCOMPARE(column(db(), u"select 职务, 姓名, 费用, 工作日期, 工作时间, 备注 from renyuanfenpeibiao "
+                              "where 定单号=1 order by 姓名"_s),
+                 (QStringList{u"主持人|王刚|800|2026-10-01|10:30:00|"_s, u"照相师|陈晨|600.5|2026-10-01|10:30:00|"_s}));
+        QCOMPARE(column(db(), u"select 分类, 名称, 金额, 门店编号 from dingdanzhichufeiyongbiao "
+                              "where 定单号=1 and 支出类别='人员支出' order by 名称"_s),
+                 (QStringList{u"主持人|王刚|800|001"_s, u"照相师|陈晨|600.5|001"_s}));
+
+        // 佣金管理: the photographer's assignment is found and the order's staff are paid.
+        onNextModal<TFrmYongjin>(this, [](TFrmYongjin *fees) {
+            [fees] {
+                auto *positions = child<QComboBox>(fees, u"cbbzhiwu"_s);
+                positions->setCurrentIndex(positions->findText(u"照相师"_s));
+                Q_EMIT positions->activated(positions->currentIndex());
+                QCOMPARE(child<QComboBox>(fees, u"cbbxingming"_s)->currentText(), u"陈晨"_s);
+                QTest::mouseClick(child<QPushButton>(fees, u"Button2"_s), Qt::LeftButton);
+                auto *grid = child<QTableView>(fees, u"dbgrd1"_s);
+                QTRY_COMPARE(grid->model()->rowCount(), 1);
+                QTest::mouseClick(
+                    grid->viewport(), Qt::LeftButton, {},
+                    grid->visualRect(grid->model()->index(rowWith(grid, u"定单号"_s, u"1"_s), 0)).center());
+                QCOMPARE(child<QLineEdit>(fees, u"edtyj"_s)->text(), u"600.5"_s);
+                QTest::mouseClick(child<QPushButton>(fees, u"btnok"_s), Qt::LeftButton);
+                QVERIFY(!child<QPushButton>(fees, u"btnok"_s)->isEnabled());
+            }();
+            fees->reject();
+        });
+        m_main->command(u"menuyjgl"_s)->trigger();
+        QCOMPARE(m_ui->prompter.messages.last(), u"结款信息提交成功"_s);
+        QCOMPARE(column(db(), u"select 姓名, 状态 from renyuanfenpeibiao where 定单号=1 order by 姓名"_s),
+                 (QStringList{u"王刚|已结款"_s, u"陈晨|已结款"_s}));
     }
 
     // In the processing window opened for order 1: the order shows and is marked viewed; the
