@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -107,6 +108,14 @@ QSpinBox *makeDiscountBox(const QString &name, QWidget *parent)
     box->setValue(100);
     KeyFilter::install(box, KeyFilter::Kind::WholeNumber);
     return box;
+}
+
+QLineEdit *makeLineEdit(const QString &name, QWidget *parent, bool readOnly)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setReadOnly(readOnly);
+    return edit;
 }
 
 QLabel *makeBoldLabel(const QString &caption, QWidget *parent)

@@ -11,6 +11,7 @@ class QAbstractItemModel;
 class QAbstractItemView;
 class QDateEdit;
 class QLabel;
+class QLineEdit;
 class QModelIndex;
 class QPushButton;
 class QSpinBox;
@@ -34,6 +35,8 @@ QSpinBox *makeAmountBox(const QString &name, QWidget *parent);
 // A discount rate in per cent (1 to 100, steps of 5, 100 to begin with) that takes digits only.
 QSpinBox *makeDiscountBox(const QString &name, QWidget *parent);
 QLabel *makeBoldLabel(const QString &caption, QWidget *parent);
+// A line edit with its object name, read-only when asked.
+QLineEdit *makeLineEdit(const QString &name, QWidget *parent, bool readOnly = false);
 
 // Every column as wide as its title and values with some air, within reason; the last one takes
 // the rest of the grid.

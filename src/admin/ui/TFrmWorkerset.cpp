@@ -18,17 +18,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QLineEdit *makeEdit(const QString &name, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
-}
-
-} // namespace
-
 TFrmWorkerset::TFrmWorkerset(AppContext &context, QWidget *parent)
     : QDialog(parent)
     , m_context(context)
@@ -39,15 +28,15 @@ TFrmWorkerset::TFrmWorkerset(AppContext &context, QWidget *parent)
 
     auto *group = new QGroupBox(u"工作人员信息录入"_s, this);
     group->setObjectName(u"grp1"_s);
-    m_edtname = makeEdit(u"edtname"_s, group);
-    m_edtzhiwu = makeEdit(u"edtzhiwu"_s, group);
-    m_edtdianhua = makeEdit(u"edtdianhua"_s, group);
-    m_edtyongjin = makeEdit(u"edtyongjin"_s, group);
-    m_edtyouxiang = makeEdit(u"edtyouxiang"_s, group);
-    m_edtdizhi = makeEdit(u"edtdizhi"_s, group);
+    m_edtname = WindowKit::makeLineEdit(u"edtname"_s, group);
+    m_edtzhiwu = WindowKit::makeLineEdit(u"edtzhiwu"_s, group);
+    m_edtdianhua = WindowKit::makeLineEdit(u"edtdianhua"_s, group);
+    m_edtyongjin = WindowKit::makeLineEdit(u"edtyongjin"_s, group);
+    m_edtyouxiang = WindowKit::makeLineEdit(u"edtyouxiang"_s, group);
+    m_edtdizhi = WindowKit::makeLineEdit(u"edtdizhi"_s, group);
     // The name and telephone of the row last clicked: what 修改信息 replaces.
-    m_edtxm = makeEdit(u"edtxm"_s, group);
-    m_edtdh = makeEdit(u"edtdh"_s, group);
+    m_edtxm = WindowKit::makeLineEdit(u"edtxm"_s, group);
+    m_edtdh = WindowKit::makeLineEdit(u"edtdh"_s, group);
     m_edtxm->hide();
     m_edtdh->hide();
     m_btn1 = WindowKit::makeButton(u"btn1"_s, u"添加人员"_s, group);

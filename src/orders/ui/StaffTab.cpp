@@ -24,17 +24,6 @@ using namespace Qt::StringLiterals;
 
 const QString StaffTab::FileTitle = u"-所需人员"_s;
 
-namespace {
-
-QLineEdit *makeEdit(const QString &name, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
-}
-
-} // namespace
-
 StaffTab::StaffTab(AppContext &context, QWidget *page)
     : QWidget(page)
     , m_context(context)
@@ -47,11 +36,11 @@ StaffTab::StaffTab(AppContext &context, QWidget *page)
     m_cbbxm->setObjectName(u"cbbxm"_s);
     m_cbbxm->setEditable(true);
     m_cbbxm->setInsertPolicy(QComboBox::NoInsert);
-    m_edtyj = makeEdit(u"edtyj"_s, this);
+    m_edtyj = WindowKit::makeLineEdit(u"edtyj"_s, this);
     KeyFilter::install(m_edtyj, KeyFilter::Kind::Decimal);
-    m_edtlxfs = makeEdit(u"edtlxfs"_s, this);
-    m_edtdz = makeEdit(u"edtdz"_s, this);
-    m_edttzpj = makeEdit(u"edttzpj"_s, this);
+    m_edtlxfs = WindowKit::makeLineEdit(u"edtlxfs"_s, this);
+    m_edtdz = WindowKit::makeLineEdit(u"edtdz"_s, this);
+    m_edttzpj = WindowKit::makeLineEdit(u"edttzpj"_s, this);
     m_edttzpj->hide();
     m_Memo1 = new QPlainTextEdit(this);
     m_Memo1->setObjectName(u"Memo1"_s);

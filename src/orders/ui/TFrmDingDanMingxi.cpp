@@ -44,14 +44,6 @@ namespace {
 
 const QString NoOrder = u"数据处理错误"_s;
 
-QLineEdit *makeEdit(const QString &name, QWidget *parent, bool readOnly = false)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setReadOnly(readOnly);
-    return edit;
-}
-
 } // namespace
 
 TFrmDingDanMingxi::TFrmDingDanMingxi(AppContext &context, QWidget *parent)
@@ -82,23 +74,23 @@ void TFrmDingDanMingxi::buildControls()
     layout->addWidget(buildPages(), 2);
 
     // Kept out of sight.
-    m_edtDDBH = makeEdit(u"edtDDBH"_s, this);
-    m_edtxcfy = makeEdit(u"edtxcfy"_s, this);
-    m_edtZKL = makeEdit(u"edtZKL"_s, this);
+    m_edtDDBH = WindowKit::makeLineEdit(u"edtDDBH"_s, this);
+    m_edtxcfy = WindowKit::makeLineEdit(u"edtxcfy"_s, this);
+    m_edtZKL = WindowKit::makeLineEdit(u"edtZKL"_s, this);
     KeyFilter::install(m_edtZKL, KeyFilter::Kind::WholeNumber);
-    m_edtSQR = makeEdit(u"edtSQR"_s, this);
-    m_edtWFJE = makeEdit(u"edtWFJE"_s, this);
-    m_edtbeizhuorder = makeEdit(u"edtbeizhuorder"_s, this);
+    m_edtSQR = WindowKit::makeLineEdit(u"edtSQR"_s, this);
+    m_edtWFJE = WindowKit::makeLineEdit(u"edtWFJE"_s, this);
+    m_edtbeizhuorder = WindowKit::makeLineEdit(u"edtbeizhuorder"_s, this);
     m_dtpYD = WindowKit::makeDateEdit(u"dtpYD"_s, this);
-    m_edtWTR = makeEdit(u"edtWTR"_s, this);
-    m_edtWTDH = makeEdit(u"edtWTDH"_s, this);
-    m_edtfwfl = makeEdit(u"edtfwfl"_s, this);
-    m_edtxxfl = makeEdit(u"edtxxfl"_s, this);
-    m_edtmc = makeEdit(u"edtmc"_s, this);
-    m_edtsl = makeEdit(u"edtsl"_s, this);
-    m_edtfy = makeEdit(u"edtfy"_s, this);
-    m_edtydddh = makeEdit(u"edtydddh"_s, this);
-    m_edthtddh = makeEdit(u"edthtddh"_s, this);
+    m_edtWTR = WindowKit::makeLineEdit(u"edtWTR"_s, this);
+    m_edtWTDH = WindowKit::makeLineEdit(u"edtWTDH"_s, this);
+    m_edtfwfl = WindowKit::makeLineEdit(u"edtfwfl"_s, this);
+    m_edtxxfl = WindowKit::makeLineEdit(u"edtxxfl"_s, this);
+    m_edtmc = WindowKit::makeLineEdit(u"edtmc"_s, this);
+    m_edtsl = WindowKit::makeLineEdit(u"edtsl"_s, this);
+    m_edtfy = WindowKit::makeLineEdit(u"edtfy"_s, this);
+    m_edtydddh = WindowKit::makeLineEdit(u"edtydddh"_s, this);
+    m_edthtddh = WindowKit::makeLineEdit(u"edthtddh"_s, this);
     for (QWidget *hidden : std::initializer_list<QWidget *>{
              m_edtDDBH, m_edtxcfy, m_edtZKL, m_edtSQR, m_edtWFJE, m_edtbeizhuorder, m_dtpYD, m_edtWTR, m_edtWTDH,
              m_edtfwfl, m_edtxxfl, m_edtmc, m_edtsl, m_edtfy, m_edtydddh, m_edthtddh})
@@ -133,17 +125,17 @@ QWidget *TFrmDingDanMingxi::buildCustomerGroup()
         }
     };
 
-    m_EdtXL = makeEdit(u"EdtXL"_s, group, true);
-    m_EdtXLDH = makeEdit(u"EdtXLDH"_s, group, true);
-    m_EdtXN = makeEdit(u"EdtXN"_s, group, true);
-    m_EdtXNDH = makeEdit(u"EdtXNDH"_s, group, true);
+    m_EdtXL = WindowKit::makeLineEdit(u"EdtXL"_s, group, true);
+    m_EdtXLDH = WindowKit::makeLineEdit(u"EdtXLDH"_s, group, true);
+    m_EdtXN = WindowKit::makeLineEdit(u"EdtXN"_s, group, true);
+    m_EdtXNDH = WindowKit::makeLineEdit(u"EdtXNDH"_s, group, true);
     place(new QLabel(u"新郎姓名"_s, group), m_EdtXL);
     place(new QLabel(u"新郎电话"_s, group), m_EdtXLDH);
     place(new QLabel(u"新娘姓名"_s, group), m_EdtXN);
     place(new QLabel(u"新娘电话"_s, group), m_EdtXNDH);
 
-    m_edtXFDZ = makeEdit(u"edtXFDZ"_s, group, true);
-    m_edtNJDZ = makeEdit(u"edtNJDZ"_s, group, true);
+    m_edtXFDZ = WindowKit::makeLineEdit(u"edtXFDZ"_s, group, true);
+    m_edtNJDZ = WindowKit::makeLineEdit(u"edtNJDZ"_s, group, true);
     place(new QLabel(u"新房地址"_s, group), m_edtXFDZ, 3);
     place(new QLabel(u"娘家地址"_s, group), m_edtNJDZ, 3);
 
@@ -158,13 +150,13 @@ QWidget *TFrmDingDanMingxi::buildCustomerGroup()
     m_cbbLDFS->setObjectName(u"cbbLDFS"_s);
     m_cbbLDFS->setEditable(true);
     m_cbbLDFS->lineEdit()->setReadOnly(true);
-    m_edtJD = makeEdit(u"edtJD"_s, group, true);
+    m_edtJD = WindowKit::makeLineEdit(u"edtJD"_s, group, true);
     place(new QLabel(u"婚礼日期"_s, group), m_dtpHLRQ);
     place(WindowKit::makeBoldLabel(u"典礼时间"_s, group), m_dtpDLSJ);
     place(new QLabel(u"来店方式"_s, group), m_cbbLDFS);
     place(new QLabel(u"接待姓名"_s, group), m_edtJD);
 
-    m_edtJDDH = makeEdit(u"edtJDDH"_s, group, true);
+    m_edtJDDH = WindowKit::makeLineEdit(u"edtJDDH"_s, group, true);
     m_mmo1 = new QPlainTextEdit(group);
     m_mmo1->setObjectName(u"mmo1"_s);
     m_mmo1->setReadOnly(true);
@@ -173,9 +165,9 @@ QWidget *TFrmDingDanMingxi::buildCustomerGroup()
     place(new QLabel(u"备注"_s, group), m_mmo1, 5);
 
     // The hotel and the ceremony location are changed here, each with its own button.
-    m_edtJDMC = makeEdit(u"edtJDMC"_s, group);
+    m_edtJDMC = WindowKit::makeLineEdit(u"edtJDMC"_s, group);
     m_Button2 = WindowKit::makeButton(u"Button2"_s, u"修改"_s, group);
-    m_edtDLWZ = makeEdit(u"edtDLWZ"_s, group);
+    m_edtDLWZ = WindowKit::makeLineEdit(u"edtDLWZ"_s, group);
     m_Button3 = WindowKit::makeButton(u"Button3"_s, u"修改"_s, group);
     auto *hotel = new QLabel(u"预定酒店"_s, group);
     hotel->setBuddy(m_edtJDMC);
@@ -237,11 +229,11 @@ QWidget *TFrmDingDanMingxi::buildPages()
     m_tshetong = page(u"tshetong"_s, u"合同信息"_s);
 
     QWidget *amounts = page(u"tsdingdanfeiyong"_s, u"定单费用"_s);
-    m_edtFYZJ = makeEdit(u"edtFYZJ"_s, amounts);
+    m_edtFYZJ = WindowKit::makeLineEdit(u"edtFYZJ"_s, amounts);
     m_edtFYZJ->setEnabled(false);
-    m_edtQDJE = makeEdit(u"edtQDJE"_s, amounts);
+    m_edtQDJE = WindowKit::makeLineEdit(u"edtQDJE"_s, amounts);
     KeyFilter::install(m_edtQDJE, KeyFilter::Kind::WholeNumber);
-    m_edtYFJE = makeEdit(u"edtYFJE"_s, amounts);
+    m_edtYFJE = WindowKit::makeLineEdit(u"edtYFJE"_s, amounts);
     m_edtYFJE->setEnabled(false);
     m_btn3 = WindowKit::makeButton(u"btn3"_s, u"修改定单金额"_s, amounts);
     QFont bold = m_btn3->font();
@@ -528,8 +520,8 @@ void TFrmDingDanMingxi::Button4Click()
     const QString name = u"定单号"_s + QString::number(m_orderNo) + u"-服务明细"_s;
     WorkbookLayout layout;
     layout.sheetName = name;
-    OrderCustomer customer{m_EdtXL->text(), m_EdtXLDH->text(), m_EdtXN->text(), m_EdtXNDH->text(),
-                           m_edtJDMC->text(),  m_edtDLWZ->text(),  m_order.weddingDate, m_order.ceremonyTime};
+    OrderCustomer customer{m_EdtXL->text(),   m_EdtXLDH->text(), m_EdtXN->text(),     m_EdtXNDH->text(),
+                           m_edtJDMC->text(), m_edtDLWZ->text(), m_order.weddingDate, m_order.ceremonyTime};
     layout.cells = {{2, 10, u"定单号："_s + QString::number(m_orderNo), true}};
     layout.cells += customerBlockCells(customer);
     layout.boldRows = {2};
