@@ -4,27 +4,10 @@
 #include "TestDatabase.h"
 
 #include "data/Query.h"
-#include "data/RowEditor.h"
 
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
-
-// A staff member as written before a test acts; a field given no value is left null.
-inline void addStaff(TDataModule1 &db, const QVariant &name, const QVariant &position, const QVariant &phone,
-                     const QVariant &fee = {}, const QVariant &assessment = {}, const QVariant &address = {})
-{
-    RowEditor row = RowEditor::append(db, u"renyuanbiao"_s);
-    const Bindings fields{{u"姓名"_s, name}, {u"职务"_s, position},       {u"联系方式"_s, phone},
-                          {u"佣金"_s, fee},  {u"特征评价"_s, assessment}, {u"地址"_s, address}};
-    for (const auto &[column, value] : fields) {
-        if (value.isValid())
-            row.set(column, value);
-    }
-    const Status added = row.post();
-    if (!added)
-        qFatal("cannot add a staff member: %s", qPrintable(added.error().detail));
-}
 
 // Every staff row as "姓名|职务|联系方式|佣金|特征评价|地址", in a fixed order.
 inline QStringList staffRows(TDataModule1 &db)

@@ -2,6 +2,7 @@
 
 #include "admin/CompanyRecord.h"
 #include "data/Failure.h"
+#include "data/RowEditor.h"
 
 #include <QTest>
 

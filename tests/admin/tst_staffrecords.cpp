@@ -1,3 +1,4 @@
+#include "RowBuilders.h"
 #include "StaffRows.h"
 
 #include "admin/StaffRecords.h"
@@ -38,8 +39,13 @@ private Q_SLOTS:
     {
         m_fixture = std::make_unique<TestDatabase>();
         ZUVA_REQUIRE_DB(*m_fixture);
-        addStaff(db(), u"张伟"_s, u"摄影师"_s, u"13800000001"_s, 300, u"细心"_s, u"东城区"_s);
-        addStaff(db(), u"李娜"_s, u"化妆师"_s, u"13900000002"_s, 200);
+        addStaff(db(), {.name = u"张伟"_s,
+                        .position = u"摄影师"_s,
+                        .contact = u"13800000001"_s,
+                        .fee = 300,
+                        .appraisal = u"细心"_s,
+                        .address = u"东城区"_s});
+        addStaff(db(), {.name = u"李娜"_s, .position = u"化妆师"_s, .contact = u"13900000002"_s, .fee = 200});
     }
     void cleanup() { m_fixture.reset(); }
 
@@ -121,8 +127,8 @@ private Q_SLOTS:
     // telephone is someone else and stays; twin rows of the pair become one.
     void changeReplacesTheRememberedRows()
     {
-        addStaff(db(), u"张伟"_s, u"摄影师"_s, u"13800000001"_s, 300);
-        addStaff(db(), u"张伟"_s, u"摄像师"_s, u"13600000009"_s, 100);
+        addStaff(db(), {.name = u"张伟"_s, .position = u"摄影师"_s, .contact = u"13800000001"_s, .fee = 300});
+        addStaff(db(), {.name = u"张伟"_s, .position = u"摄像师"_s, .contact = u"13600000009"_s, .fee = 100});
         StaffRecords records = staff();
         const Status changed =
             records.change(Key{u"张伟"_s, u"13800000001"_s},
@@ -154,8 +160,8 @@ private Q_SLOTS:
     // The selected rows go, found by name and telephone exactly (also a row whose telephone is null).
     void removeDeletesTheSelectedRows()
     {
-        addStaff(db(), u"O'Neil%"_s, u"司仪"_s, QVariant());
-        addStaff(db(), u"O'Neil_"_s, u"司仪"_s, u"1"_s);
+        addStaff(db(), {.name = u"O'Neil%"_s, .position = u"司仪"_s});
+        addStaff(db(), {.name = u"O'Neil_"_s, .position = u"司仪"_s, .contact = u"1"_s});
         StaffRecords records = staff();
         QVERIFY(records.list());
         const QList<Key> selected{records.keyAt(1), Key{u"张伟"_s, u"13800000001"_s}};

@@ -15,7 +15,6 @@ Q_DECLARE_METATYPE(ErrorKind)
 namespace {
 
 const QString Host = u"主持人"_s;
-const QVariant NoValue{QMetaType::fromType<QString>()};
 
 // Every column of the assignments of other orders than `orderNo`, in a fixed order.
 QList<Row> otherOrders(TDataModule1 &db, qint64 orderNo)
@@ -48,32 +47,40 @@ private Q_SLOTS:
         ZUVA_REQUIRE_DB(*m_fixture);
         for (const QString &name :
              {u"张三"_s, u"张三"_s, u"李四"_s, u"100%张"_s, u"A_B"_s, u"AxB"_s, u"O'Neil"_s, u"Rose"_s})
-            addStaff(db(), Host, name);
-        addStaff(db(), u"摄像"_s, u"王五"_s);
-        addStaff(db(), u"化妆"_s, u"赵六"_s);
-        addStaff(db(), u"灯光"_s, NoValue); // a position nobody holds any more
-        addStaff(db(), NoValue, u"无职务"_s);
+            addStaff(db(), {.name = name, .position = Host});
+        addStaff(db(), {.name = u"王五"_s, .position = u"摄像"_s});
+        addStaff(db(), {.name = u"赵六"_s, .position = u"化妆"_s});
+        addStaff(db(), {.name = NullValue, .position = u"灯光"_s}); // a position nobody holds any more
+        addStaff(db(), {.name = u"无职务"_s, .position = NullValue});
 
         // Order 7 has three staff in three states that all mean unpaid.
-        addAssignment(db(), {.orderNo = 7, .position = Host, .name = u"张三"_s, .date = {2026, 10, 1}});
-        addAssignment(db(),
-                      {.orderNo = 7, .position = u"摄像"_s, .name = u"王五"_s, .date = {2026, 10, 1}, .state = u""_s});
+        addAssignment(db(), {.orderNo = 7, .position = Host, .name = u"张三"_s, .day = QDate(2026, 10, 1)}, Assigned);
+        addAssignment(
+            db(), {.orderNo = 7, .position = u"摄像"_s, .name = u"王五"_s, .day = QDate(2026, 10, 1), .state = u""_s},
+            Assigned);
         addAssignment(
             db(),
-            {.orderNo = 7, .position = u"化妆"_s, .name = u"赵六"_s, .date = {2026, 10, 1}, .state = u"未结款"_s});
-        addAssignment(db(), {.orderNo = 8,
-                             .position = Host,
-                             .name = u"张三"_s,
-                             .fee = u"1234.5"_s,
-                             .date = {2026, 9, 30},
-                             .state = u"未结款"_s});
+            {.orderNo = 7, .position = u"化妆"_s, .name = u"赵六"_s, .day = QDate(2026, 10, 1), .state = u"未结款"_s},
+            Assigned);
+        addAssignment(db(),
+                      {.orderNo = 8,
+                       .position = Host,
+                       .name = u"张三"_s,
+                       .fee = u"1234.5"_s,
+                       .day = QDate(2026, 9, 30),
+                       .state = u"未结款"_s},
+                      Assigned);
         addAssignment(
-            db(), {.orderNo = 9, .position = Host, .name = u"李四"_s, .date = {2025, 12, 31}, .state = u" 已结款 "_s});
+            db(),
+            {.orderNo = 9, .position = Host, .name = u"李四"_s, .day = QDate(2025, 12, 31), .state = u" 已结款 "_s},
+            Assigned);
         qint64 orderNo = 10;
         int day = 1;
         for (const QString &name : {u"100%张"_s, u"A_B"_s, u"AxB"_s, u"O'Neil"_s, u"Rose"_s})
-            addAssignment(db(), {.orderNo = orderNo++, .position = Host, .name = name, .date = {2026, 5, day++}});
-        addAssignment(db(), {.orderNo = 15, .position = u"灯光"_s, .name = u"小明"_s, .date = {2026, 6, 1}});
+            addAssignment(db(), {.orderNo = orderNo++, .position = Host, .name = name, .day = QDate(2026, 5, day++)},
+                          Assigned);
+        addAssignment(db(), {.orderNo = 15, .position = u"灯光"_s, .name = u"小明"_s, .day = QDate(2026, 6, 1)},
+                      Assigned);
     }
     void cleanup() { m_fixture.reset(); }
 
@@ -143,7 +150,7 @@ private Q_SLOTS:
         QTest::newRow("cents") << QVariant(u"1234.56"_s) << QVariant(u"未结款"_s) << u"1234.56"_s << true;
         QTest::newRow("paid") << QVariant(300) << QVariant(u"已结款"_s) << u"300"_s << false;
         QTest::newRow("paid with blanks") << QVariant(300) << QVariant(u" 已结款  "_s) << u"300"_s << false;
-        QTest::newRow("no fee") << NoValue << QVariant(u"未结款"_s) << u""_s << true;
+        QTest::newRow("no fee") << NullValue << QVariant(u"未结款"_s) << u""_s << true;
     }
     void assignmentReadsTheListedRow()
     {
@@ -151,12 +158,14 @@ private Q_SLOTS:
         QFETCH(QVariant, state);
         QFETCH(QString, feeText);
         QFETCH(bool, payable);
-        addAssignment(db(), {.orderNo = 42,
-                             .position = u"司仪"_s,
-                             .name = u"周七"_s,
-                             .fee = fee,
-                             .date = {2026, 11, 8},
-                             .state = state});
+        addAssignment(db(),
+                      {.orderNo = 42,
+                       .position = u"司仪"_s,
+                       .name = u"周七"_s,
+                       .fee = fee,
+                       .day = QDate(2026, 11, 8),
+                       .state = state},
+                      Assigned);
         StaffFees fees(db());
         QVERIFY(fees.search(u"司仪"_s, u""_s));
         const std::optional<StaffFees::Assignment> assignment = fees.assignmentAt(0);

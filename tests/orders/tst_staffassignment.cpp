@@ -73,12 +73,17 @@ private Q_SLOTS:
                         .signedAmount = 3000});
         addOrder(db(),
                  {.orderNo = 8, .shop = OrderShop, .state = u"修改"_s, .wedding = Wedding, .time = u"10:00:00"_s});
-        addStaff(db(), Photographer, u"张三"_s, 500, u"138"_s, u"东街"_s, u"稳重"_s);
-        addStaff(db(), Photographer, u"李四"_s);
-        addStaff(db(), Photographer, u"王五"_s, NullValue);
-        addStaff(db(), MakeUp, u"赵六"_s);
-        addStaff(db(), Host, u"钱七"_s);
-        addStaff(db(), u"摄像师"_s, u"张三"_s);
+        addStaff(db(), {.name = u"张三"_s,
+                        .position = Photographer,
+                        .contact = u"138"_s,
+                        .fee = 500,
+                        .appraisal = u"稳重"_s,
+                        .address = u"东街"_s});
+        addStaff(db(), {.name = u"李四"_s, .position = Photographer, .fee = 300});
+        addStaff(db(), {.name = u"王五"_s, .position = Photographer}); // no fee
+        addStaff(db(), {.name = u"赵六"_s, .position = MakeUp, .fee = 300});
+        addStaff(db(), {.name = u"钱七"_s, .position = Host, .fee = 300});
+        addStaff(db(), {.name = u"张三"_s, .position = u"摄像师"_s, .fee = 300});
     }
     void cleanup() { m_database.reset(); }
 
@@ -148,9 +153,11 @@ private Q_SLOTS:
         setCeremony(ceremony);
         // 李四 works at the very same time elsewhere in another position: that never counts.
         addAssignment(db(),
-                      {.orderNo = 8, .position = u"摄像师"_s, .name = u"李四"_s, .day = Wedding, .time = ceremony});
+                      {.orderNo = 8, .position = u"摄像师"_s, .name = u"李四"_s, .day = Wedding, .time = ceremony},
+                      Earlier);
         for (const QString &time : times)
-            addAssignment(db(), {.orderNo = 8, .position = position, .name = u"张三"_s, .day = day, .time = time});
+            addAssignment(db(), {.orderNo = 8, .position = position, .name = u"张三"_s, .day = day, .time = time},
+                          Earlier);
 
         const Result<QStringList> names = StaffAssignment(db()).names(OrderNo, asked);
         QVERIFY2(names.ok(), qPrintable(names.error().detail));
@@ -208,7 +215,8 @@ private Q_SLOTS:
     void theListAndTheTotalInExactCents()
     {
         StaffAssignment staff(db());
-        addAssignment(db(), {.orderNo = 8, .position = Host, .name = u"钱七"_s, .day = Wedding, .time = u"10:00:00"_s});
+        addAssignment(db(), {.orderNo = 8, .position = Host, .name = u"钱七"_s, .day = Wedding, .time = u"10:00:00"_s},
+                      Earlier);
         QVERIFY(staff.assign(request(MakeUp, u"赵六"_s, u"0.1"_s)).ok());
         // Others than photographers may be assigned twice.
         QVERIFY(staff.assign(request(MakeUp, u"赵六"_s, u"0.2"_s)).ok());
@@ -260,11 +268,13 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(qint64, orderNo);
         QFETCH(QString, message);
-        addAssignment(db(), {.orderNo = OrderNo,
-                             .position = position,
-                             .name = u"张三"_s,
-                             .day = Wedding.addDays(3),
-                             .time = u"08:00:00"_s});
+        addAssignment(db(),
+                      {.orderNo = OrderNo,
+                       .position = position,
+                       .name = u"张三"_s,
+                       .day = Wedding.addDays(3),
+                       .time = u"08:00:00"_s},
+                      Earlier);
         const QString before = staffSnapshot(db());
 
         // The typed fee is checked first; the assignment checks the rest.
@@ -310,28 +320,33 @@ private Q_SLOTS:
         QFETCH(bool, administrator);
         QFETCH(bool, removed);
         for (const QString &remark : remarks)
-            addAssignment(db(), {.orderNo = OrderNo,
-                                 .position = Photographer,
-                                 .name = u"张三"_s,
-                                 .day = Wedding,
-                                 .time = u"12:30:00"_s,
-                                 .remark = remark});
+            addAssignment(db(),
+                          {.orderNo = OrderNo,
+                           .position = Photographer,
+                           .name = u"张三"_s,
+                           .day = Wedding,
+                           .time = u"12:30:00"_s,
+                           .remark = remark},
+                          Earlier);
         // What stays in any case: the same person in another position, another order, other expenses.
-        addAssignment(db(), {.orderNo = OrderNo,
-                             .position = u"摄像师"_s,
-                             .name = u"张三"_s,
-                             .day = Wedding,
-                             .time = u"12:30:00"_s,
-                             .remark = u"Lock!"_s});
+        addAssignment(db(),
+                      {.orderNo = OrderNo,
+                       .position = u"摄像师"_s,
+                       .name = u"张三"_s,
+                       .day = Wedding,
+                       .time = u"12:30:00"_s,
+                       .remark = u"Lock!"_s},
+                      Earlier);
         addAssignment(
-            db(), {.orderNo = 8, .position = Photographer, .name = u"张三"_s, .day = Wedding, .time = u"10:00:00"_s});
+            db(), {.orderNo = 8, .position = Photographer, .name = u"张三"_s, .day = Wedding, .time = u"10:00:00"_s},
+            Earlier);
         for (const QString &remark : remarks) {
             Q_UNUSED(remark);
-            addExpense(db(), OrderNo, u"人员支出"_s, Photographer, u"张三"_s);
+            addExpense(db(), {.orderNo = OrderNo, .kind = u"人员支出"_s, .category = Photographer, .name = u"张三"_s});
         }
-        addExpense(db(), OrderNo, u"人员支出"_s, u"摄像师"_s, u"张三"_s);
-        addExpense(db(), OrderNo, u"耗材支出"_s, Photographer, u"张三"_s);
-        addExpense(db(), 8, u"人员支出"_s, Photographer, u"张三"_s);
+        addExpense(db(), {.orderNo = OrderNo, .kind = u"人员支出"_s, .category = u"摄像师"_s, .name = u"张三"_s});
+        addExpense(db(), {.orderNo = OrderNo, .kind = u"耗材支出"_s, .category = Photographer, .name = u"张三"_s});
+        addExpense(db(), {.orderNo = 8, .kind = u"人员支出"_s, .category = Photographer, .name = u"张三"_s});
         const QString before = staffSnapshot(db());
 
         const Result<Money> left = StaffAssignment(db()).remove(OrderNo, {Photographer, u"张三"_s}, administrator);
@@ -354,7 +369,8 @@ private Q_SLOTS:
     void removingWithNothingClickedWritesNothing()
     {
         addAssignment(
-            db(), {.orderNo = OrderNo, .position = MakeUp, .name = u"赵六"_s, .day = Wedding, .time = u"12:30:00"_s});
+            db(), {.orderNo = OrderNo, .position = MakeUp, .name = u"赵六"_s, .day = Wedding, .time = u"12:30:00"_s},
+            Earlier);
         const QString before = staffSnapshot(db());
         QCOMPARE(StaffAssignment(db()).remove(OrderNo, {}, true).message(), StaffAssignment::NoRow);
         QCOMPARE(staffSnapshot(db()), before);

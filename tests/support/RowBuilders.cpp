@@ -82,3 +82,39 @@ void addOrder(TDataModule1 &db, const OrderRow &row, const OrderRow &base)
           {u"定金"_s, either(row.deposit, base.deposit)},
           {u"折扣率"_s, either(row.rate, base.rate)}});
 }
+
+void addStaff(TDataModule1 &db, const StaffRow &row, const StaffRow &base)
+{
+    post(db, u"renyuanbiao"_s,
+         {{u"姓名"_s, either(row.name, base.name)},
+          {u"职务"_s, either(row.position, base.position)},
+          {u"联系方式"_s, either(row.contact, base.contact)},
+          {u"佣金"_s, either(row.fee, base.fee)},
+          {u"特征评价"_s, either(row.appraisal, base.appraisal)},
+          {u"地址"_s, either(row.address, base.address)}});
+}
+
+void addAssignment(TDataModule1 &db, const AssignmentRow &row, const AssignmentRow &base)
+{
+    post(db, u"renyuanfenpeibiao"_s,
+         {{u"定单号"_s, either(row.orderNo, base.orderNo)},
+          {u"职务"_s, either(row.position, base.position)},
+          {u"姓名"_s, either(row.name, base.name)},
+          {u"联系方式"_s, either(row.contact, base.contact)},
+          {u"地址"_s, either(row.address, base.address)},
+          {u"特征评价"_s, either(row.appraisal, base.appraisal)},
+          {u"费用"_s, either(row.fee, base.fee)},
+          {u"工作日期"_s, either(row.day, base.day)},
+          {u"工作时间"_s, either(row.time, base.time)},
+          {u"备注"_s, either(row.remark, base.remark)},
+          {u"状态"_s, either(row.state, base.state)}});
+}
+
+void addExpense(TDataModule1 &db, const ExpenseRow &row, const ExpenseRow &base)
+{
+    post(db, u"dingdanzhichufeiyongbiao"_s,
+         {{u"定单号"_s, either(row.orderNo, base.orderNo)},
+          {u"支出类别"_s, either(row.kind, base.kind)},
+          {u"分类"_s, either(row.category, base.category)},
+          {u"名称"_s, either(row.name, base.name)}});
+}

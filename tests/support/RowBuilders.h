@@ -64,3 +64,39 @@ struct OrderRow {
     QVariant rate{};         // 折扣率
 };
 void addOrder(TDataModule1 &db, const OrderRow &row, const OrderRow &base = {});
+
+// A person of the staff table (renyuanbiao).
+struct StaffRow {
+    QVariant name{};      // 姓名
+    QVariant position{};  // 职务
+    QVariant contact{};   // 联系方式
+    QVariant fee{};       // 佣金
+    QVariant appraisal{}; // 特征评价
+    QVariant address{};   // 地址
+};
+void addStaff(TDataModule1 &db, const StaffRow &row, const StaffRow &base = {});
+
+// A staff member assigned to an order (renyuanfenpeibiao).
+struct AssignmentRow {
+    QVariant orderNo{};   // 定单号
+    QVariant position{};  // 职务
+    QVariant name{};      // 姓名
+    QVariant contact{};   // 联系方式
+    QVariant address{};   // 地址
+    QVariant appraisal{}; // 特征评价
+    QVariant fee{};       // 费用
+    QVariant day{};       // 工作日期
+    QVariant time{};      // 工作时间
+    QVariant remark{};    // 备注
+    QVariant state{};     // 状态
+};
+void addAssignment(TDataModule1 &db, const AssignmentRow &row, const AssignmentRow &base = {});
+
+// An expense line of an order (dingdanzhichufeiyongbiao).
+struct ExpenseRow {
+    QVariant orderNo{};  // 定单号
+    QVariant kind{};     // 支出类别
+    QVariant category{}; // 分类
+    QVariant name{};     // 名称
+};
+void addExpense(TDataModule1 &db, const ExpenseRow &row, const ExpenseRow &base = {});

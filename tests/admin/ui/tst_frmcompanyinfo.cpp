@@ -3,6 +3,7 @@
 #include "UiContext.h"
 
 #include "admin/ui/TFrmCompanyInfo.h"
+#include "data/RowEditor.h"
 
 #include <QLabel>
 #include <QLineEdit>

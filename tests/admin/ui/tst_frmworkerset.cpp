@@ -1,5 +1,6 @@
 #include "../StaffRows.h"
 #include "GridDriver.h"
+#include "RowBuilders.h"
 #include "UiContext.h"
 
 #include "admin/ui/TFrmWorkerset.h"
@@ -57,8 +58,13 @@ private Q_SLOTS:
         m_ui = std::make_unique<UiContext>();
         ZUVA_REQUIRE_DB(m_ui->database);
         QVERIFY(m_ui->setShop(u"01"_s));
-        addStaff(m_ui->db(), u"张伟"_s, u"摄影师"_s, u"13800000001"_s, u"12.35"_s, u"细心"_s, u"东城区"_s);
-        addStaff(m_ui->db(), u"李娜"_s, u"化妆师"_s, u"13900000002"_s, 200);
+        addStaff(m_ui->db(), {.name = u"张伟"_s,
+                              .position = u"摄影师"_s,
+                              .contact = u"13800000001"_s,
+                              .fee = u"12.35"_s,
+                              .appraisal = u"细心"_s,
+                              .address = u"东城区"_s});
+        addStaff(m_ui->db(), {.name = u"李娜"_s, .position = u"化妆师"_s, .contact = u"13900000002"_s, .fee = 200});
     }
     void cleanup()
     {
@@ -91,7 +97,7 @@ private Q_SLOTS:
     // the telephone boxes as they were, its empty columns clear theirs.
     void rowClickFillsTheBoxes()
     {
-        addStaff(m_ui->db(), u"王强"_s, u"司仪"_s, QVariant());
+        addStaff(m_ui->db(), {.name = u"王强"_s, .position = u"司仪"_s});
         show();
         clickRow(grid(), u"姓名"_s, u"张伟"_s);
         QCOMPARE(boxes(), Zhang);
@@ -185,7 +191,7 @@ private Q_SLOTS:
     // 删除人员 deletes every selected row at once, without a question.
     void deleteRemovesTheSelectedRows()
     {
-        addStaff(m_ui->db(), u"王强"_s, u"司仪"_s, u"137"_s);
+        addStaff(m_ui->db(), {.name = u"王强"_s, .position = u"司仪"_s, .contact = u"137"_s});
         show();
         clickRow(grid(), u"姓名"_s, u"张伟"_s);
         const QModelIndex li = grid()->model()->index(int(column(grid(), u"姓名"_s).indexOf(u"李娜"_s)), 0);

@@ -79,24 +79,31 @@ private Q_SLOTS:
         m_ui = std::make_unique<UiContext>();
         ZUVA_REQUIRE_DB(m_ui->database);
         for (const QString &name : {u"张三"_s, u"李四"_s, u"100%张"_s})
-            addStaff(db(), Host, name);
-        addStaff(db(), u"摄像"_s, u"王五"_s);
-        addStaff(db(), u"化妆"_s, u"赵六"_s);
-        addStaff(db(), u"灯光"_s, QVariant(QMetaType::fromType<QString>())); // nobody holds it any more
+            addStaff(db(), {.name = name, .position = Host});
+        addStaff(db(), {.name = u"王五"_s, .position = u"摄像"_s});
+        addStaff(db(), {.name = u"赵六"_s, .position = u"化妆"_s});
+        addStaff(db(), {.name = NullValue, .position = u"灯光"_s}); // nobody holds it any more
 
         // Order 7: three staff, none paid yet.
-        addAssignment(db(),
-                      {.orderNo = 7, .position = Host, .name = u"张三"_s, .fee = u"1234.5"_s, .date = {2026, 10, 1}});
-        addAssignment(db(),
-                      {.orderNo = 7, .position = u"摄像"_s, .name = u"王五"_s, .date = {2026, 10, 1}, .state = u""_s});
+        addAssignment(
+            db(), {.orderNo = 7, .position = Host, .name = u"张三"_s, .fee = u"1234.5"_s, .day = QDate(2026, 10, 1)},
+            Assigned);
+        addAssignment(
+            db(), {.orderNo = 7, .position = u"摄像"_s, .name = u"王五"_s, .day = QDate(2026, 10, 1), .state = u""_s},
+            Assigned);
         addAssignment(
             db(),
-            {.orderNo = 7, .position = u"化妆"_s, .name = u"赵六"_s, .date = {2026, 10, 1}, .state = u"未结款"_s});
+            {.orderNo = 7, .position = u"化妆"_s, .name = u"赵六"_s, .day = QDate(2026, 10, 1), .state = u"未结款"_s},
+            Assigned);
         addAssignment(
-            db(), {.orderNo = 8, .position = Host, .name = u"张三"_s, .date = {2026, 9, 30}, .state = u" 已结款 "_s});
+            db(),
+            {.orderNo = 8, .position = Host, .name = u"张三"_s, .day = QDate(2026, 9, 30), .state = u" 已结款 "_s},
+            Assigned);
         addAssignment(
-            db(), {.orderNo = 9, .position = Host, .name = u"100%张"_s, .date = {2026, 5, 1}, .state = u"未结款"_s});
-        addAssignment(db(), {.orderNo = 15, .position = u"灯光"_s, .name = u"小明"_s, .date = {2026, 6, 1}});
+            db(), {.orderNo = 9, .position = Host, .name = u"100%张"_s, .day = QDate(2026, 5, 1), .state = u"未结款"_s},
+            Assigned);
+        addAssignment(db(), {.orderNo = 15, .position = u"灯光"_s, .name = u"小明"_s, .day = QDate(2026, 6, 1)},
+                      Assigned);
     }
     void cleanup()
     {

@@ -105,14 +105,20 @@ private Q_SLOTS:
         QVERIFY(execute(db(), u"update dingdanbiao set 预定酒店='金陵饭店', 典礼位置='一楼大厅' where 定单号=7"_s));
         addPlaceholder(db(), 7);
         addPlaceholder(db(), 8);
-        addStaff(db(), Host, u"钱七"_s, 800);
-        addStaff(db(), MakeUp, u"赵六"_s, u"200"_s, u"13700003333"_s, u"西路9号"_s, u"手巧"_s);
-        addStaff(db(), MakeUp, u"孙八"_s, NullValue, u"13600004444"_s);
-        addStaff(db(), Photographer, u"张三"_s, 500);
-        addStaff(db(), Photographer, u"李四"_s, 450);
+        addStaff(db(), {.name = u"钱七"_s, .position = Host, .fee = 800});
+        addStaff(db(), {.name = u"赵六"_s,
+                        .position = MakeUp,
+                        .contact = u"13700003333"_s,
+                        .fee = u"200"_s,
+                        .appraisal = u"手巧"_s,
+                        .address = u"西路9号"_s});
+        addStaff(db(), {.name = u"孙八"_s, .position = MakeUp, .contact = u"13600004444"_s});
+        addStaff(db(), {.name = u"张三"_s, .position = Photographer, .fee = 500});
+        addStaff(db(), {.name = u"李四"_s, .position = Photographer, .fee = 450});
         // 张三 photographs order 8 at 11:00 the same day, 90 minutes before order 7's ceremony.
         addAssignment(
-            db(), {.orderNo = 8, .position = Photographer, .name = u"张三"_s, .day = Wedding, .time = u"11:00:00"_s});
+            db(), {.orderNo = 8, .position = Photographer, .name = u"张三"_s, .day = Wedding, .time = u"11:00:00"_s},
+            Earlier);
         m_form = std::make_unique<TMainForm>(m_ui->context);
     }
     void cleanup()
@@ -289,18 +295,18 @@ private Q_SLOTS:
             addAssignment(db(), {.orderNo = 7,
                                  .position = MakeUp,
                                  .name = u"赵六"_s,
+                                 .fee = u"200"_s,
                                  .day = Wedding,
                                  .time = u"12:30:00"_s,
-                                 .remark = remark,
-                                 .fee = u"200"_s});
+                                 .remark = remark});
         addAssignment(db(), {.orderNo = 7,
                              .position = Host,
                              .name = u"钱七"_s,
+                             .fee = u"800"_s,
                              .day = Wedding,
-                             .time = u"12:30:00"_s,
-                             .fee = u"800"_s});
+                             .time = u"12:30:00"_s});
         for (int i = 0; i < 2; ++i)
-            addExpense(db(), 7, u"人员支出"_s, MakeUp, u"赵六"_s);
+            addExpense(db(), {.orderNo = 7, .kind = u"人员支出"_s, .category = MakeUp, .name = u"赵六"_s});
         show();
         QCOMPARE(column(grid(), u"姓名"_s), (QStringList{u"赵六"_s, u"赵六"_s, u"钱七"_s}));
         button(u"btn7"_s)->click();
@@ -337,9 +343,9 @@ private Q_SLOTS:
         addAssignment(db(), {.orderNo = 7,
                              .position = Host,
                              .name = u"钱七"_s,
+                             .fee = u"0.2"_s,
                              .day = Wedding,
-                             .time = u"12:30:00"_s,
-                             .fee = u"0.2"_s});
+                             .time = u"12:30:00"_s});
         const QString file = m_ui->path(u"staff.xlsx"_s);
         m_ui->prompter.files.enqueue(file);
         button(u"btn20"_s)->click();
