@@ -271,7 +271,7 @@ private Q_SLOTS:
             [this, contracts] {
                 auto *grid = child<QTableView>(contracts, u"DBGrd1"_s);
                 QTRY_COMPARE(grid->model()->rowCount(), 1);
-                QCOMPARE(child<QLabel>(contracts, u"Label2"_s)->text(), u"1"_s);
+                QTRY_COMPARE(child<QLabel>(contracts, u"Label2"_s)->text(), u"1"_s);
                 onNextModal<TFrmDingDanMingxi>(contracts, [this](TFrmDingDanMingxi *processing) {
                     [this, processing] { workOnTheOrder(processing); }();
                     if (processing->isVisible())
