@@ -4,6 +4,7 @@
 
 #include "app/AppConfig.h"
 #include "app/TIniFile32.h"
+#include "contracts/ContractTemplates.h"
 #include "data/DatabaseLocation.h"
 #include "data/TDataModule1.h"
 
@@ -43,7 +44,8 @@ void cleanUp(const QString &folder, bool existed)
         dir.removeRecursively();
         return;
     }
-    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QFileInfo &entry : entries) {
         if (entry.isDir() && !entry.isSymLink())
             QDir(entry.filePath()).removeRecursively();
@@ -56,8 +58,8 @@ void cleanUp(const QString &folder, bool existed)
 
 const QStringList &DemoInstallation::folders()
 {
-    static const QStringList list = {u"data"_s,  u"media"_s,    u"image"_s,   u"sound"_s,
-                                     u"skin"_s,  u"pact"_s,     u"template"_s, u"dbgridwidth"_s};
+    static const QStringList list = {u"data"_s, u"media"_s, u"image"_s,    u"sound"_s,
+                                     u"skin"_s, u"pact"_s,  u"template"_s, u"dbgridwidth"_s};
     return list;
 }
 
@@ -363,10 +365,15 @@ Result<DemoInstallation::Summary> DemoInstallation::create(const QString &folder
     if (!writeFile(skin, styleSheet().toUtf8()))
         return cannotWrite(skin);
 
+    step(u"contract templates"_s);
+    if (Status templates = ContractTemplates::writeAll(root.filePath(u"template"_s), DemoData::CompanyName); !templates)
+        return fail(templates.error());
+
     step(u"database: "_s + QDir::toNativeSeparators(summary.database));
     {
         TDataModule1 db;
-        Status opened = db.open(DatabaseLocation::sqliteFile(summary.database), {.createIfMissing = true, .migrate = true});
+        Status opened =
+            db.open(DatabaseLocation::sqliteFile(summary.database), {.createIfMissing = true, .migrate = true});
         if (!opened)
             return fail(opened.error());
         Result<QList<DemoData::Account>> accounts = DemoData::fill(db, adminPassword, today);

@@ -13,7 +13,7 @@
 
 // A complete installation to try the program on: the five configuration files, data/kel.db with
 // the demo's records, the media folder with priced pictures and videos, the background picture,
-// the reminder sound, a skin and the empty working folders.
+// the reminder sound, a skin, the six contract templates and the empty working folders.
 class DemoInstallation {
 public:
     struct Summary {

@@ -3,6 +3,7 @@
 #include "admin/DemoData.h"
 #include "app/PasswordHash.h"
 #include "app/TIniFile32.h"
+#include "contracts/ContractKinds.h"
 #include "data/IntegrityCheck.h"
 #include "data/Money.h"
 #include "data/Query.h"
@@ -21,6 +22,9 @@
 #include <QtEndian>
 
 #include <cmath>
+
+#include <pugixml.hpp>
+#include <zip.h>
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +77,56 @@ bool runAll(TDataModule1 &db, const QStringList &statements)
         }
     }
     return true;
+}
+
+// What is wrong with the contract templates in `folder`, empty when the six are there, each a zip
+// package whose document parses and holds every placeholder of its kind, and whose page header
+// names `company`.
+QString templateProblem(const QString &folder, const QString &company)
+{
+    if (QDir(folder).entryList(QDir::Files).size() != ContractKinds::all().size())
+        return u"not six files: "_s + QDir(folder).entryList(QDir::Files).join(u", "_s);
+    const auto member = [](zip_t *archive, const char *name) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        QByteArray bytes;
+        if (zip_stat(archive, name, 0, &stat) != 0)
+            return bytes;
+        bytes.resize(qsizetype(stat.size));
+        zip_file_t *file = zip_fopen(archive, name, 0);
+        if (!file || zip_fread(file, bytes.data(), stat.size) != zip_int64_t(stat.size))
+            bytes.clear();
+        if (file)
+            zip_fclose(file);
+        return bytes;
+    };
+    for (const ContractKind &kind : ContractKinds::all()) {
+        const QString path = QDir(folder).filePath(kind.templateFileName());
+        int error = 0;
+        zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        if (!archive)
+            return u"not a zip: "_s + path;
+        const QString first = QString::fromUtf8(zip_get_name(archive, 0, 0));
+        const QByteArray document = member(archive, "word/document.xml");
+        const QByteArray header = member(archive, "word/header1.xml");
+        const bool rels = !member(archive, "_rels/.rels").isEmpty();
+        zip_discard(archive);
+        if (first != "[Content_Types].xml"_L1 || !rels)
+            return u"package parts missing: "_s + path;
+        pugi::xml_document xml;
+        if (!xml.load_buffer(document.constData(), size_t(document.size())))
+            return u"document does not parse: "_s + path;
+        QString text;
+        for (const pugi::xpath_node &node : xml.select_nodes("//w:t"))
+            text += QString::fromUtf8(node.node().text().get());
+        for (const QString &placeholder : kind.placeholders) {
+            if (!text.contains(placeholder))
+                return placeholder + u" missing in "_s + path;
+        }
+        if (!QString::fromUtf8(header).contains(company))
+            return u"company missing in the header of "_s + path;
+    }
+    return {};
 }
 
 QByteArray fileBytes(const QString &path)
@@ -157,20 +211,23 @@ private Q_SLOTS:
         const QString dir = m_work.filePath(u"never-made"_s);
         QTest::newRow("no command") << QStringList() << 2 << u"no command"_s;
         QTest::newRow("unknown command") << QStringList{u"frobnicate"_s} << 2 << u"unknown command \"frobnicate\""_s;
-        QTest::newRow("init-db without location") << QStringList{u"init-db"_s, u"--admin-password"_s, u"x"_s} << 2
-                                                  << u"missing LOCATION"_s;
-        QTest::newRow("init-db unknown option") << QStringList{u"init-db"_s, dir + u"/a.db"_s, u"--bogus"_s} << 2
-                                                << u"Unknown option"_s;
-        QTest::newRow("init-db empty admin") << QStringList{u"init-db"_s, dir + u"/a.db"_s, u"--admin"_s, u""_s}
-                                             << 2 << u"--admin is empty"_s;
-        QTest::newRow("demo without folder") << QStringList{u"demo"_s, u"--admin-password"_s, u"x"_s} << 2
-                                             << u"missing DIR"_s;
+        QTest::newRow("init-db without location")
+            << QStringList{u"init-db"_s, u"--admin-password"_s, u"x"_s} << 2 << u"missing LOCATION"_s;
+        QTest::newRow("init-db unknown option")
+            << QStringList{u"init-db"_s, dir + u"/a.db"_s, u"--bogus"_s} << 2 << u"Unknown option"_s;
+        QTest::newRow("init-db empty admin")
+            << QStringList{u"init-db"_s, dir + u"/a.db"_s, u"--admin"_s, u""_s} << 2 << u"--admin is empty"_s;
+        QTest::newRow("demo without folder")
+            << QStringList{u"demo"_s, u"--admin-password"_s, u"x"_s} << 2 << u"missing DIR"_s;
         QTest::newRow("demo without password") << QStringList{u"demo"_s, dir} << 2 << u"missing --admin-password"_s;
-        QTest::newRow("demo password without value") << QStringList{u"demo"_s, dir, u"--admin-password"_s} << 2
-                                                     << u"Missing value"_s;
+        QTest::newRow("demo password without value")
+            << QStringList{u"demo"_s, dir, u"--admin-password"_s} << 2 << u"Missing value"_s;
         QTest::newRow("check without location") << QStringList{u"check"_s} << 2 << u"missing LOCATION"_s;
-        QTest::newRow("check two locations") << QStringList{u"check"_s, u"a.db"_s, u"b.db"_s} << 2
-                                             << u"unexpected argument \"b.db\""_s;
+        QTest::newRow("check two locations")
+            << QStringList{u"check"_s, u"a.db"_s, u"b.db"_s} << 2 << u"unexpected argument \"b.db\""_s;
+        QTest::newRow("templates without folder") << QStringList{u"templates"_s} << 2 << u"missing DIR"_s;
+        QTest::newRow("templates company without value")
+            << QStringList{u"templates"_s, dir, u"--company"_s} << 2 << u"Missing value"_s;
         QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"Usage: zuvactl COMMAND"_s;
         QTest::newRow("command help") << QStringList{u"check"_s, u"--help"_s} << 0 << u"Usage: zuvactl check"_s;
     }
@@ -196,9 +253,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shop");
         QTest::newRow("password as option, defaults") << QStringList{u"--admin-password"_s, u"Pa55 word"_s}
                                                       << QByteArray() << u"Pa55 word"_s << u"admin"_s << u"01"_s;
-        QTest::newRow("password from standard input") << QStringList{u"--admin"_s, u"老板"_s, u"--shop"_s, u"07"_s}
-                                                      << QByteArray("密码 123\r\nignored\n") << u"密码 123"_s
-                                                      << u"老板"_s << u"07"_s;
+        QTest::newRow("password from standard input")
+            << QStringList{u"--admin"_s, u"老板"_s, u"--shop"_s, u"07"_s} << QByteArray("密码 123\r\nignored\n")
+            << u"密码 123"_s << u"老板"_s << u"07"_s;
     }
     void initDbCreatesAdministrator()
     {
@@ -249,8 +306,8 @@ private Q_SLOTS:
             hash = scalar(*db, u"select 密码 from userbiao"_s).toString();
         }
 
-        const Outcome again = zuvactl({u"init-db"_s, location, u"--admin"_s, u"intruder"_s, u"--admin-password"_s,
-                                       u"second"_s});
+        const Outcome again =
+            zuvactl({u"init-db"_s, location, u"--admin"_s, u"intruder"_s, u"--admin-password"_s, u"second"_s});
         QVERIFY2(again.exitCode == 1, qPrintable(describe(again)));
         QVERIFY2(again.err.contains(u"已经有用户"_s), qPrintable(describe(again)));
         auto db = openAt(location);
@@ -327,11 +384,12 @@ private Q_SLOTS:
         if (onPostgres())
             QSKIP("the demo is a SQLite installation");
         const QDir demo(m_demo);
-        for (const QString &folder : {u"data"_s, u"media"_s, u"image"_s, u"sound"_s, u"skin"_s, u"pact"_s,
-                                      u"template"_s, u"dbgridwidth"_s})
+        for (const QString &folder :
+             {u"data"_s, u"media"_s, u"image"_s, u"sound"_s, u"skin"_s, u"pact"_s, u"template"_s, u"dbgridwidth"_s})
             QVERIFY2(demo.exists(folder), qPrintable(folder));
-        for (const QString &folder : {u"pact"_s, u"template"_s, u"dbgridwidth"_s})
+        for (const QString &folder : {u"pact"_s, u"dbgridwidth"_s})
             QVERIFY(QDir(demo.filePath(folder)).isEmpty());
+        QCOMPARE(templateProblem(demo.filePath(u"template"_s), DemoData::CompanyName), QString());
 
         const QString flag = demo.filePath(u"flag.ini"_s);
         QVERIFY(QString::fromUtf8(fileBytes(flag)).contains(u"[Server]\nip=\nport=\n"_s));
@@ -354,9 +412,9 @@ private Q_SLOTS:
 
         QCOMPARE(QImage(demo.filePath(u"image/bg.jpg"_s)).size(), QSize(1280, 800));
         const QString qss = QString::fromUtf8(fileBytes(demo.filePath(u"skin/1.qss"_s)));
-        for (const QString &widget : {u"QMainWindow"_s, u"QPushButton"_s, u"QLineEdit"_s, u"QTableView"_s,
-                                      u"QHeaderView"_s, u"QTreeView"_s, u"QMenuBar"_s, u"QStatusBar"_s,
-                                      u"QGroupBox"_s, u"QTabWidget"_s})
+        for (const QString &widget :
+             {u"QMainWindow"_s, u"QPushButton"_s, u"QLineEdit"_s, u"QTableView"_s, u"QHeaderView"_s, u"QTreeView"_s,
+              u"QMenuBar"_s, u"QStatusBar"_s, u"QGroupBox"_s, u"QTabWidget"_s})
             QVERIFY2(qss.contains(widget), qPrintable(widget));
         QCOMPARE(qss.count(u'{'), qss.count(u'}'));
 
@@ -371,6 +429,26 @@ private Q_SLOTS:
         QCOMPARE(le32(4), quint32(wav.size() - 8));
         QCOMPARE(wav.mid(36, 4), QByteArray("data"));
         QCOMPARE(le32(40), quint32(wav.size() - 44));
+    }
+
+    void templatesCommandWritesTheSix()
+    {
+        if (onPostgres())
+            QSKIP("no database involved");
+        // The build put them beside the program.
+        QCOMPARE(templateProblem(qEnvironmentVariable("ZUVA_BUILD_DIR") + u"/src/template"_s, QString()), QString());
+
+        const QString folder = m_work.filePath(u"shop/template"_s);
+        const Outcome outcome = zuvactl({u"templates"_s, folder, u"--company"_s, u"喜洋洋婚庆"_s});
+        QVERIFY2(outcome.exitCode == 0, qPrintable(describe(outcome)));
+        QCOMPARE(templateProblem(folder, u"喜洋洋婚庆"_s), QString());
+
+        // A file where the folder should be: told, nothing written.
+        const QString blocker = m_work.filePath(u"blocker"_s);
+        QVERIFY(writeBytes(blocker, "x"));
+        const Outcome refused = zuvactl({u"templates"_s, blocker + u"/template"_s});
+        QVERIFY2(refused.exitCode == 1, qPrintable(describe(refused)));
+        QVERIFY2(refused.err.contains(u"无法建立文件夹"_s), qPrintable(describe(refused)));
     }
 
     void demoMediaFolderIsACatalogue()
@@ -460,7 +538,7 @@ private Q_SLOTS:
         }
         QVERIFY(past && now && future);
         QCOMPARE(scalar(*db, u"select count(*) from dingdanbiao d where not exists (select 1 from dingdanshujubiao s "
-                              u"where s.定单号 = d.定单号 and s.编号 = 0)"_s)
+                             u"where s.定单号 = d.定单号 and s.编号 = 0)"_s)
                      .toInt(),
                  0);
 
@@ -481,8 +559,8 @@ private Q_SLOTS:
             QCOMPARE(lines.text(u"服务分类"_s), nodes.size() > 2 ? nodes.at(nodes.size() - 3) : nodes.first());
             const QString folderPath = nodes.mid(0, nodes.size() - 1).join(u'/');
             const bool host = folderPath.contains(u"主持人"_s);
-            QCOMPARE(lines.text(u"名称"_s), host ? nodes.at(nodes.size() - 2).section(u'￥', 0, 0)
-                                                 : file.completeBaseName());
+            QCOMPARE(lines.text(u"名称"_s),
+                     host ? nodes.at(nodes.size() - 2).section(u'￥', 0, 0) : file.completeBaseName());
             const QString tagged = folderPath.contains(u'￥') ? folderPath : file.completeBaseName();
             QCOMPARE(lines.number(u"签单单价"_s), tagged.section(u'￥', 1, 1).toDouble());
         }
@@ -507,7 +585,7 @@ private Q_SLOTS:
 
         // Confirmed orders have their deposit; a fully paid one is settled on every row.
         QCOMPARE(scalar(*db, u"select count(*) from dingdanbiao d where d.定单状态 <> '预定' and not exists "
-                              u"(select 1 from huankuanbiao h where h.定单号 = d.定单号 and h.交款类型 = '定金')"_s)
+                             u"(select 1 from huankuanbiao h where h.定单号 = d.定单号 and h.交款类型 = '定金')"_s)
                      .toInt(),
                  0);
         Query settled(*db, u"select h.定单号, sum(h.交款金额) as paid, max(d.签单金额) as due from huankuanbiao h "
@@ -556,16 +634,16 @@ private Q_SLOTS:
             QCOMPARE(moved.integer(u"left_over"_s), items.integer(u"数量"_s));
             QCOMPARE(Money::fromNumber(moved.value(u"paid"_s)), Money::fromNumber(items.value(u"总计费用"_s)));
         }
-        for (const QString &position : {u"主持人"_s, u"照相师"_s, u"摄像师"_s, u"化妆师"_s, u"司机"_s, u"花艺师"_s,
-                                        u"督导"_s}) {
+        for (const QString &position :
+             {u"主持人"_s, u"照相师"_s, u"摄像师"_s, u"化妆师"_s, u"司机"_s, u"花艺师"_s, u"督导"_s}) {
             Query staff(*db, u"select count(*) as n from renyuanbiao where 职务 = :p"_s);
             staff.bind(u"p"_s, position);
             QVERIFY(staff.exec() && staff.first());
             QVERIFY2(staff.integer(u"n"_s) > 0, qPrintable(position));
         }
-        for (const QString &table : {u"fenleibiao"_s, u"caigoumingxibiao"_s, u"zhichudengjibiao"_s, u"companyinfo"_s,
-                                     u"dingdanwupinbiao"_s, u"dingdanhuacaibiao"_s, u"renyuanfenpeibiao"_s,
-                                     u"dingdanzhichufeiyongbiao"_s})
+        for (const QString &table :
+             {u"fenleibiao"_s, u"caigoumingxibiao"_s, u"zhichudengjibiao"_s, u"companyinfo"_s, u"dingdanwupinbiao"_s,
+              u"dingdanhuacaibiao"_s, u"renyuanfenpeibiao"_s, u"dingdanzhichufeiyongbiao"_s})
             QVERIFY2(scalar(*db, u"select count(*) from "_s + table).toInt() > 0, qPrintable(table));
         QCOMPARE(scalar(*db, u"select count(*) from fendianbiao where 分店地址 <> '' and 电话 <> ''"_s).toInt(), 2);
     }
@@ -595,7 +673,7 @@ private Q_SLOTS:
         }
         QCOMPARE(roles, (QSet<QString>{u"0"_s, u"1"_s, u"2"_s, u"3"_s}));
         QCOMPARE(scalar(*db, u"select count(*) from userbiao where 权限 = '2' and 用户名 = 'admin' and 门店编号 = '01' "
-                              u"and 收入管理 = '是' and 分店设置 = '是' and 数据上传 = '是'"_s)
+                             u"and 收入管理 = '是' and 分店设置 = '是' and 数据上传 = '是'"_s)
                      .toInt(),
                  1);
     }
@@ -657,10 +735,11 @@ private Q_SLOTS:
             << QStringList{u"update huankuanbiao set 状态 = '已结款' where 定单号 = 6 and 交款类型 = '定金'"_s} << true
             << u"huankuanbiao"_s << u"6"_s << u"状态不一致"_s;
         QTest::newRow("unknown payment state")
-            << QStringList{u"update huankuanbiao set 状态 = '部分结款' where 定单号 = 4"_s} << true
-            << u"huankuanbiao"_s << u"4"_s << u"“部分结款”"_s;
+            << QStringList{u"update huankuanbiao set 状态 = '部分结款' where 定单号 = 4"_s} << true << u"huankuanbiao"_s
+            << u"4"_s << u"“部分结款”"_s;
         QTest::newRow("two contract rows")
-            << QStringList{u"insert into hetongbiao (定单号, 化妆合同, 摄像合同, 摄影合同, 婚车合同, 其他合同, 婚庆合同) "
+            << QStringList{u"insert into hetongbiao (定单号, 化妆合同, 摄像合同, 摄影合同, 婚车合同, 其他合同, "
+                           u"婚庆合同) "
                            u"values (5, '未签', '未签', '未签', '未签', '未签', '未签')"_s}
             << true << u"hetongbiao"_s << u"5"_s << u"有2行合同状态记录"_s;
         QTest::newRow("unknown contract state")
@@ -669,12 +748,10 @@ private Q_SLOTS:
         QTest::newRow("effective order without contract row")
             << QStringList{u"delete from hetongbiao where 定单号 = 9"_s} << true << u"hetongbiao"_s << u"9"_s
             << u"没有合同状态记录"_s;
-        QTest::newRow("lost order without contract row")
-            << QStringList{u"delete from hetongbiao where 定单号 = 10"_s} << true << u"hetongbiao"_s << u"10"_s
-            << u"没有合同状态记录"_s;
-        QTest::newRow("unknown booking state")
-            << QStringList{u"update zhuchibiao set 状态 = '取消' where 定单号 = 1"_s} << true << u"zhuchibiao"_s
-            << u"1"_s << u"档期状态“取消”"_s;
+        QTest::newRow("lost order without contract row") << QStringList{u"delete from hetongbiao where 定单号 = 10"_s}
+                                                         << true << u"hetongbiao"_s << u"10"_s << u"没有合同状态记录"_s;
+        QTest::newRow("unknown booking state") << QStringList{u"update zhuchibiao set 状态 = '取消' where 定单号 = 1"_s}
+                                               << true << u"zhuchibiao"_s << u"1"_s << u"档期状态“取消”"_s;
         QTest::newRow("confirmed booking in both half days")
             << QStringList{u"update zhuchibiao set 上午场数 = 1, 下午场数 = 1 where 定单号 = 4"_s} << true
             << u"zhuchibiao"_s << u"4"_s << u"生效档期"_s;
@@ -684,9 +761,8 @@ private Q_SLOTS:
         QTest::newRow("tentative booking in both half days")
             << QStringList{u"update zhuchibiao set 上午场数 = 1, 下午场数 = 1 where 定单号 = 1"_s} << true
             << u"zhuchibiao"_s << u"1"_s << u"预定档期"_s;
-        QTest::newRow("unknown role")
-            << QStringList{u"update userbiao set 权限 = '5' where 用户名 = 'clerk01'"_s} << true << u"userbiao"_s
-            << QString() << u"权限“5”无效"_s;
+        QTest::newRow("unknown role") << QStringList{u"update userbiao set 权限 = '5' where 用户名 = 'clerk01'"_s}
+                                      << true << u"userbiao"_s << QString() << u"权限“5”无效"_s;
 
         // What the program itself leaves behind is shown, not counted as a problem.
         QTest::newRow("deleted order keeps payments")
@@ -718,10 +794,9 @@ private Q_SLOTS:
             << QStringList{u"update dingdanshujubiao set 签单总价 = 签单总价 + 0.004 where 定单号 = 5 and 编号 = 1"_s,
                            u"update dingdanbiao set 费用总计 = 费用总计 + 0.002 where 定单号 = 5"_s}
             << false << QString() << QString() << QString();
-        QTest::newRow("empty role")
-            << QStringList{u"update userbiao set 权限 = '' where 用户名 = 'clerk02'"_s,
-                           u"update userbiao set 权限 = null where 用户名 = 'clerk01'"_s}
-            << false << QString() << QString() << QString();
+        QTest::newRow("empty role") << QStringList{u"update userbiao set 权限 = '' where 用户名 = 'clerk02'"_s,
+                                                   u"update userbiao set 权限 = null where 用户名 = 'clerk01'"_s}
+                                    << false << QString() << QString() << QString();
     }
     void checkFindsEachBrokenRule()
     {
@@ -746,7 +821,7 @@ private Q_SLOTS:
         for (const IntegrityFinding &finding : findings.value()) {
             lines << finding.toString();
             found |= finding.severity == severity && finding.table == table && finding.orderNo == order
-                && finding.text.contains(text);
+                     && finding.text.contains(text);
         }
         QVERIFY2(found, qPrintable(lines.join(u'\n')));
         if (text.isEmpty())

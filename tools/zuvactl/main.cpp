@@ -1,8 +1,9 @@
 // zuvactl: create a database with its first administrator, lay out a demo installation, check a
-// database's integrity. Exit codes: 0 done, 1 failed, 2 wrong arguments.
+// database's integrity, write the contract templates. Exit codes: 0 done, 1 failed, 2 wrong arguments.
 
 #include "admin/DatabaseSetup.h"
 #include "admin/DemoInstallation.h"
+#include "contracts/ContractTemplates.h"
 #include "data/DatabaseLocation.h"
 #include "data/IntegrityCheck.h"
 #include "data/TDataModule1.h"
@@ -50,6 +51,8 @@ Commands:
         Lay out a complete demo installation in DIR (new or empty folder).
   check LOCATION
         Check a database's integrity; exit code 1 when a problem is found.
+  templates DIR [--company NAME]
+        Write the six contract templates (.docx) into DIR.
 
 LOCATION is a SQLite file path or postgresql://user@host:port/dbname.
 Run "zuvactl COMMAND --help" for the options of one command.
@@ -73,7 +76,8 @@ const QString DemoHelp = uR"(Usage: zuvactl demo DIR --admin-password P
 
 Lays out a complete installation in DIR (created; it must be new or empty): the configuration
 files, data/kel.db with two shops, users, staff, stock and orders in every state, media/ with
-priced pictures and videos, image/bg.jpg, sound/msg.wav, skin/1.qss and the working folders.
+priced pictures and videos, image/bg.jpg, sound/msg.wav, skin/1.qss, the contract templates in
+template/ and the working folders.
 The administrator "admin" gets the password P; the other users' passwords are printed.
 Run the program on it with: zuva --home DIR
 )"_s;
@@ -86,11 +90,21 @@ host bookings, user roles). Prints one line per finding.
 Exit code 0 when nothing is wrong (information lines allowed), 1 otherwise.
 )"_s;
 
+const QString TemplatesHelp = uR"(Usage: zuvactl templates DIR [--company NAME]
+
+Writes the six contract templates (.docx) into DIR (created when missing), replacing files of
+the same names: the ceremony contract and its attachments for wedding cars, make-up, video,
+photography and other service items. Each holds the bracketed placeholders the program fills.
+
+Options:
+  --company NAME        the company's name for the page header and the service party's line;
+                        without it the party line is left blank to fill in by hand
+)"_s;
+
 int usageError(const QString &command, const QString &message)
 {
     err() << "zuvactl" << (command.isEmpty() ? QString() : u' ' + command) << ": " << message << Qt::endl;
-    err() << "Run \"zuvactl " << (command.isEmpty() ? QString() : command + u' ') << "--help\" for usage."
-          << Qt::endl;
+    err() << "Run \"zuvactl " << (command.isEmpty() ? QString() : command + u' ') << "--help\" for usage." << Qt::endl;
     return ExitUsage;
 }
 
@@ -225,8 +239,9 @@ int demo(const QStringList &arguments)
         return failure(result.message());
 
     const DemoInstallation::Summary &summary = result.value();
-    out() << Qt::endl << "Demo ready in " << QDir::toNativeSeparators(summary.folder) << " ("
-          << timer.elapsed() << " ms)" << Qt::endl;
+    out() << Qt::endl
+          << "Demo ready in " << QDir::toNativeSeparators(summary.folder) << " (" << timer.elapsed() << " ms)"
+          << Qt::endl;
     out() << "  database:     " << QDir::toNativeSeparators(summary.database) << Qt::endl;
     out() << "  media folder: " << QDir::toNativeSeparators(summary.mediaFolder) << " (" << summary.mediaFiles
           << " files)" << Qt::endl;
@@ -272,6 +287,22 @@ int check(const QStringList &arguments)
     return ExitFailure;
 }
 
+int templates(const QStringList &arguments)
+{
+    const QString command = u"templates"_s;
+    QCommandLineParser parser;
+    const QCommandLineOption companyOption(u"company"_s, u"company name"_s, u"NAME"_s);
+    parser.addOption(companyOption);
+    const Parsed parsed = parse(parser, command, arguments, TemplatesHelp, u"DIR"_s);
+    if (parsed.exitCode >= 0)
+        return parsed.exitCode;
+    const QString folder = QDir(parsed.positional).absolutePath();
+    if (const Status written = ContractTemplates::writeAll(folder, parser.value(companyOption)); !written)
+        return failure(written.message());
+    out() << "Contract templates written to " << QDir::toNativeSeparators(folder) << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -306,5 +337,7 @@ int main(int argc, char *argv[])
         return demo(arguments);
     if (command == "check"_L1)
         return check(arguments);
+    if (command == "templates"_L1)
+        return templates(arguments);
     return usageError(QString(), u"unknown command \"%1\""_s.arg(command));
 }
