@@ -251,6 +251,8 @@ void TestDocxFiller::placeholdersSplitOverRuns_data()
         << QByteArray("<w:r><w:t>[服务</w:t><w:tab/><w:t>年]</w:t></w:r>") << u"[服务→年]"_s;
     QTest::newRow("a break between runs is not a placeholder")
         << QByteArray("<w:r><w:t>[服务</w:t></w:r><w:r><w:br/></w:r><w:r><w:t>年]</w:t></w:r>") << u"[服务|⏎|年]"_s;
+    QTest::newRow("blanks kept, xml:space set once")
+        << QByteArray("<w:r><w:t xml:space=\"preserve\"> [服务</w:t></w:r><w:r><w:t>年] </w:t></w:r>") << u" 2025| "_s;
     QTest::newRow("no placeholder, nothing changes")
         << QByteArray("<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">服务年 </w:t></w:r>") << u"{b}服务年 "_s;
 }
