@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
+#include <QTemporaryFile>
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -13,6 +13,7 @@
 #include <bitset>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -355,6 +356,34 @@ bool readSource(zip_source_t *source, QByteArray &bytes)
     return read == zip_int64_t(stat.size);
 }
 
+// Writes the bytes to a temporary file in the output's folder and renames it to the output, so
+// the output name never holds half a file. The file is not forced to disk, and an earlier file
+// is removed just before the rename rather than renamed over (where the file system would write
+// the new file out first): either wait costs more than the whole fill, and a contract is made
+// again in a moment.
+Status writeInPlace(const QString &outputPath, const QByteArray &bytes)
+{
+    const QFileInfo output(outputPath);
+    QTemporaryFile file(output.absolutePath() + u'/' + output.fileName() + u".XXXXXX"_s);
+    if (!file.open())
+        return notWritten(outputPath, file.errorString());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                        | QFileDevice::ReadOther);
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return notWritten(outputPath, file.errorString());
+    file.close();
+    const QString target = output.absoluteFilePath();
+    if (QFileInfo::exists(target) && !QFile::remove(target))
+        return notWritten(outputPath, u"the earlier file cannot be removed"_s);
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(file.fileName().toStdU16String()),
+                            std::filesystem::path(target.toStdU16String()), error);
+    if (error)
+        return notWritten(outputPath, QString::fromStdString(error.message()));
+    file.setAutoRemove(false);
+    return {};
+}
+
 } // namespace
 
 Status DocxFiller::fill(const QString &templatePath, const QString &outputPath, const Values &values,
@@ -444,16 +473,8 @@ Status DocxFiller::fill(const QString &templatePath, const QString &outputPath, 
     }
     report(0.9);
 
-    QSaveFile file(outputPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return notWritten(outputPath, file.errorString());
-    if (file.write(output) != output.size()) {
-        const QString detail = file.errorString();
-        file.cancelWriting();
-        return notWritten(outputPath, detail);
-    }
-    if (!file.commit())
-        return notWritten(outputPath, file.errorString());
+    if (const Status saved = writeInPlace(outputPath, output); !saved)
+        return saved;
     report(1);
     return {};
 }

@@ -18,8 +18,9 @@
 // tab a tab; other control characters cannot stand in a document and are dropped.
 //
 // Parts holding no placeholder are copied unchanged, compressed bytes and all. The result is
-// written to a temporary file beside the output and renamed over it: a failure leaves no
-// half-written file, and a file already under the output name stays as it was.
+// written whole to a temporary file beside the output, then renamed to the output name, so no
+// half-written file is ever left there. A file already under that name is removed only once the
+// new one is complete: a failure before that leaves it as it was.
 namespace DocxFiller {
 
 using Values = QList<std::pair<QString, QString>>;
