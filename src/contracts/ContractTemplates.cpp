@@ -1,4 +1,5 @@
 #include "ContractTemplates.h"
+#include "ZipHandles.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,8 +7,6 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QSaveFile>
-
-#include <zip.h>
 
 #include <memory>
 
@@ -71,16 +70,6 @@ QString substitute(const QString &text, const QHash<QString, QString> &values)
     return result;
 }
 
-struct SourceDeleter {
-    void operator()(zip_source_t *source) const { zip_source_free(source); }
-};
-using Source = std::unique_ptr<zip_source_t, SourceDeleter>;
-
-struct ArchiveDeleter {
-    void operator()(zip_t *archive) const { zip_discard(archive); }
-};
-using Archive = std::unique_ptr<zip_t, ArchiveDeleter>;
-
 QString zipMessage(zip_error_t *error) { return QString::fromUtf8(zip_error_strerror(error)); }
 
 // Reads back everything written into an in-memory source.
@@ -128,13 +117,13 @@ Result<QByteArray> ContractTemplates::package(const ContractKind &kind, const QS
 
     zip_error_t error;
     zip_error_init(&error);
-    Source buffer(zip_source_buffer_create(nullptr, 0, 0, &error));
+    ZipSource buffer(zip_source_buffer_create(nullptr, 0, 0, &error));
     if (!buffer) {
         const QString detail = zipMessage(&error);
         zip_error_fini(&error);
         return failed(detail);
     }
-    Archive archive(zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &error));
+    ZipArchive archive(zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &error));
     if (!archive) {
         const QString detail = zipMessage(&error);
         zip_error_fini(&error);

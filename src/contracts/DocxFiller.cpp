@@ -1,4 +1,5 @@
 #include "DocxFiller.h"
+#include "ZipHandles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +8,6 @@
 #include <QTemporaryFile>
 
 #include <pugixml.hpp>
-#include <zip.h>
 
 #include <algorithm>
 #include <bitset>
@@ -320,16 +320,6 @@ struct StringWriter : pugi::xml_writer {
     void write(const void *data, size_t size) override { bytes.append(static_cast<const char *>(data), size); }
 };
 
-struct ArchiveDiscard {
-    void operator()(zip_t *archive) const { zip_discard(archive); }
-};
-using Archive = std::unique_ptr<zip_t, ArchiveDiscard>;
-
-struct SourceFree {
-    void operator()(zip_source_t *source) const { zip_source_free(source); }
-};
-using Source = std::unique_ptr<zip_source_t, SourceFree>;
-
 bool readEntry(zip_t *archive, zip_uint64_t index, std::string &bytes)
 {
     zip_stat_t stat;
@@ -405,13 +395,14 @@ Status DocxFiller::fill(const QString &templatePath, const QString &outputPath, 
 
     zip_error_t error;
     zip_error_init(&error);
-    Source source(zip_source_buffer_create(templateBytes.constData(), zip_uint64_t(templateBytes.size()), 0, &error));
+    ZipSource source(
+        zip_source_buffer_create(templateBytes.constData(), zip_uint64_t(templateBytes.size()), 0, &error));
     if (!source) {
         const QString detail = zipErrorText(&error);
         zip_error_fini(&error);
         return templateDamaged(templatePath, detail);
     }
-    Archive archive(zip_open_from_source(source.get(), 0, &error));
+    ZipArchive archive(zip_open_from_source(source.get(), 0, &error));
     if (!archive) {
         const QString detail = zipErrorText(&error);
         zip_error_fini(&error);
