@@ -6,14 +6,15 @@
 #include "TFrmLogon.h"
 #include "admin/ui/TFrmCompanyInfo.h"
 #include "admin/ui/TFrmMsgset.h"
-#include "admin/ui/TFrmWorkerset.h"
 #include "admin/ui/TFrmUserset.h"
+#include "admin/ui/TFrmWorkerset.h"
 #include "app/AppConfig.h"
 #include "app/Clock.h"
 #include "app/Rights.h"
 #include "app/RunState.h"
 #include "catalogue/ui/CatalogueOrdering.h"
 #include "catalogue/ui/TFrmShow.h"
+#include "contracts/ui/ContractTab.h"
 #include "contracts/ui/TFrmDingDanTiaoMu.h"
 #include "data/DatabaseLocation.h"
 #include "data/Log.h"
@@ -132,7 +133,7 @@ void TMainForm::registerWindows()
 }
 
 // The processing window with its goods tabs, which follow the order shown and the line clicked, and
-// its staff tab, which follows the order shown.
+// its staff tab, which follows the order shown, and its contract tab.
 TFrmDingDanMingxi *TMainForm::makeEffectiveOrderWindow()
 {
     auto *window = new TFrmDingDanMingxi(m_context, this);
@@ -146,6 +147,12 @@ TFrmDingDanMingxi *TMainForm::makeEffectiveOrderWindow()
     }
     auto *staff = new StaffTab(m_context, window->staffPage());
     connect(window, &TFrmDingDanMingxi::orderShown, staff, &StaffTab::orderShown);
+    auto *contracts = new ContractTab(m_context, window->contractPage(), window->contractOrderBox());
+    connect(window, &TFrmDingDanMingxi::orderShown, contracts, &ContractTab::orderShown);
+    connect(window->ceremonyButton(), &QPushButton::clicked, contracts, [window, contracts] {
+        const TFrmDingDanMingxi::Customer customer = window->customerShown();
+        contracts->ceremonyContract({customer.groom, customer.bride, customer.groomPhone, customer.newHome});
+    });
     return window;
 }
 

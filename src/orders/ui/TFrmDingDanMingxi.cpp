@@ -291,6 +291,11 @@ void TFrmDingDanMingxi::clearCustomerBoxes()
     m_dtpYD->setDate(today);
 }
 
+TFrmDingDanMingxi::Customer TFrmDingDanMingxi::customerShown() const
+{
+    return {m_EdtXL->text(), m_EdtXN->text(), m_EdtXLDH->text(), m_edtXFDZ->text()};
+}
+
 void TFrmDingDanMingxi::FormShow()
 {
     clearCustomerBoxes();

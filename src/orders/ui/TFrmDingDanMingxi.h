@@ -52,6 +52,17 @@ public:
     QWidget *flowersPage() const { return m_tshuacai; }
     QWidget *staffPage() const { return m_tsrenyuan; }
     QWidget *contractPage() const { return m_tshetong; }
+    // The order number the contract tab works on (edthtddh) and "生成&&预览合同", for the tab.
+    QLineEdit *contractOrderBox() const { return m_edthtddh; }
+    QPushButton *ceremonyButton() const { return m_Button6; }
+    // The customer boxes as shown.
+    struct Customer {
+        QString groom;      // EdtXL
+        QString bride;      // EdtXN
+        QString groomPhone; // EdtXLDH
+        QString newHome;    // edtXFDZ
+    };
+    Customer customerShown() const;
 
     // Handlers.
     void FormShow();
