@@ -185,7 +185,8 @@ public:
         const pugi::xml_node root = styles.child("w:styles");
         for (const pugi::xml_node &style : root.children("w:style")) {
             m_styles.insert(QString::fromUtf8(style.attribute("w:styleId").value()), style);
-            if (toggleOn(style.child("w:default")) && style.attribute("w:default")) {
+            const std::string isDefault = style.attribute("w:default").value();
+            if (isDefault == "1" || isDefault == "true" || isDefault == "on") {
                 const std::string type = style.attribute("w:type").value();
                 if (type == "paragraph")
                     m_defaultParagraphStyle = QString::fromUtf8(style.attribute("w:styleId").value());
