@@ -3,17 +3,26 @@
 // paragraph properties, a table of service items, a header and a footer, a picture, about 60
 // placeholders, one in four split over two or three runs between proofing marks), then filled
 // 200 times to a file; the time per document includes reading the template and saving.
+// Then the preview's share: reading the filled contract into a text document, its first page
+// painted into an image as the preview window shows it, and its export to PDF.
 
 #include "BenchCommand.h"
 #include "DocxFixture.h"
 
+#include "contracts/DocxDocument.h"
 #include "contracts/DocxFiller.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cstdio>
@@ -203,8 +212,53 @@ double median(QList<double> values)
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
-int runContract(int, char **)
+constexpr int PreviewRuns = 20;
+
+// The preview of the filled contract: reading, first paint, PDF export; medians in ms.
+int measurePreview(const QString &contractPath, const QString &pdfPath)
 {
+    QList<double> loadTimes, paintTimes, pdfTimes;
+    for (int i = 0; i < PreviewRuns; ++i) {
+        QTextDocument document;
+        QElapsedTimer timer;
+        timer.start();
+        if (const Status loaded = DocxDocument::load(contractPath, document); !loaded) {
+            std::fprintf(stderr, "preview failed: %s\n", qPrintable(loaded.message()));
+            return 1;
+        }
+        loadTimes.append(double(timer.nsecsElapsed()) / 1e6);
+        // The first screenful as the preview window paints it: layout at the window's width.
+        timer.restart();
+        QImage image(940, 700, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        document.setTextWidth(image.width());
+        QPainter painter(&image);
+        document.drawContents(&painter, QRectF(image.rect()));
+        painter.end();
+        paintTimes.append(double(timer.nsecsElapsed()) / 1e6);
+
+        timer.restart();
+        {
+            QPdfWriter writer(pdfPath);
+            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
+                                             QPageLayout::Millimeter));
+            writer.setResolution(300);
+            document.print(&writer);
+        }
+        pdfTimes.append(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::printf("preview, %d runs: reading into a text document median %.3f ms; first screen painted %.3f ms; "
+                "PDF export %.3f ms (%lld bytes)\n",
+                PreviewRuns, median(loadTimes), median(paintTimes), median(pdfTimes), qlonglong(QFile(pdfPath).size()));
+    return 0;
+}
+
+int runContract(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // fonts, for painting the preview
+
     QTemporaryDir folder;
     if (!folder.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
@@ -250,9 +304,11 @@ int runContract(int, char **)
     std::printf("%d fills: median %.3f ms per document (fastest %.3f, 90th percentile %.3f), reading and saving "
                 "included; target <= 2 ms\n",
                 Runs, median(times), times.first(), times.at(Runs * 9 / 10));
-    return 0;
+    return measurePreview(outputPath, folder.filePath(u"定单57-婚礼庆典合同.pdf"_s));
 }
 
 } // namespace
 
-BENCH_COMMAND(contract, "the .docx contract filler: one ceremony contract filled and saved, 200 times", runContract);
+BENCH_COMMAND(contract,
+              "the .docx contract filler: one ceremony contract filled and saved, 200 times; its preview and PDF",
+              runContract);
