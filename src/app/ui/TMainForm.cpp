@@ -16,6 +16,7 @@
 #include "catalogue/ui/TFrmShow.h"
 #include "contracts/ui/ContractTab.h"
 #include "contracts/ui/TFrmDingDanTiaoMu.h"
+#include "contracts/ui/TFrmHetong.h"
 #include "data/DatabaseLocation.h"
 #include "data/Log.h"
 #include "data/TDataModule1.h"
@@ -38,6 +39,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -153,6 +155,14 @@ TFrmDingDanMingxi *TMainForm::makeEffectiveOrderWindow()
         const TFrmDingDanMingxi::Customer customer = window->customerShown();
         contracts->ceremonyContract({customer.groom, customer.bride, customer.groomPhone, customer.newHome});
     });
+    // Each contract written is shown in the preview; once it closes, its signed kinds are disabled.
+    connect(contracts, &ContractTab::contractReady, window,
+            [this, window, contracts](const QString &path, const QString &kindCode) {
+                TFrmHetong preview(m_context, window);
+                if (preview.open(path, kindCode, window->contractOrderBox()->text().toLongLong()))
+                    preview.exec();
+                contracts->previewClosed();
+            });
     return window;
 }
 

@@ -1,12 +1,14 @@
 #include "../DocxFixture.h"
 #include "DbRows.h"
 #include "GridDriver.h"
+#include "ModalDriver.h"
 #include "RowBuilders.h"
 #include "UiContext.h"
 
 #include "app/ui/TMainForm.h"
 #include "contracts/ContractTemplates.h"
 #include "contracts/ui/ContractTab.h"
+#include "contracts/ui/TFrmHetong.h"
 #include "orders/ui/TFrmDingDanMingxi.h"
 
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 
 using namespace Qt::StringLiterals;
 
@@ -108,19 +111,24 @@ private Q_SLOTS:
         QCOMPARE(progress->windowTitle(), u"正在为您生成合同, 请稍等..."_s);
     }
 
-    void generatingHandsTheContractToThePreview()
+    void generatingShowsTheContractInThePreview()
     {
         show();
-        QStringList ready;
-        QString shownWhileReady;
-        connect(tab(), &ContractTab::contractReady, this, [&](const QString &path, const QString &kind) {
-            ready << path << kind;
+        QString shownWhileReady, previewed;
+        onNextModal<TFrmHetong>(this, [&](TFrmHetong *preview) {
             shownWhileReady = message()->text();
+            previewed = child<QLineEdit>(*preview, u"edt1"_s)->text() + u'|'
+                        + child<QTextBrowser>(*preview, u"office1"_s)->toPlainText().section(u'\n', 0, 0);
+            preview->reject();
         });
+        QStringList ready;
+        connect(tab(), &ContractTab::contractReady, this,
+                [&](const QString &path, const QString &kind) { ready << path << kind; });
         button(u"btnhzht"_s)->click();
         const QString path = m_ui->path(u"pact/2026-10-01/定单7-附件二-化妆服务约定.docx"_s);
         QCOMPARE(ready, (QStringList{path, u"1"_s}));
         QCOMPARE(shownWhileReady, ContractTab::Working);
+        QVERIFY2(previewed.startsWith(u"1|"_s) && previewed.size() > 2, qPrintable(previewed));
         QVERIFY(message()->text().isEmpty());
         QVERIFY(QString::fromUtf8(DocxFixture::member(path, u"word/document.xml"_s)).contains(u"800"_s));
         auto *bar = window().findChild<QProgressBar *>(u"ProgressBar1"_s);
@@ -135,10 +143,15 @@ private Q_SLOTS:
         QVERIFY(execute(db(),
                         u"insert into hetongbiao (定单号, 化妆合同, 摄像合同, 摄影合同, 婚车合同, 其他合同, 婚庆合同) "
                         u"values (7, '已签', '未签', '未签', '未签', '未签', '已签')"_s));
-        // The preview is shown (modally) while the signal is delivered, and closed when it returns.
-        connect(tab(), &ContractTab::contractReady, tab(), &ContractTab::previewClosed);
+        // The video contract is printed in its preview, which signs it.
+        onNextModal<TFrmHetong>(this, [](TFrmHetong *preview) {
+            preview->setPrinter([](QTextDocument &, QWidget *) { return true; });
+            child<QPushButton>(*preview, u"btn1"_s)->click();
+            preview->reject();
+        });
         button(u"btnsxht"_s)->click();
-        QCOMPARE(enabledKinds(), (QStringList{u"btnsxht"_s, u"btnsyht"_s, u"btnhcht"_s, u"btnqtht"_s}));
+        QCOMPARE(value(db(), u"select 摄像合同 from hetongbiao where 定单号=7"_s), u"已签"_s);
+        QCOMPARE(enabledKinds(), (QStringList{u"btnsyht"_s, u"btnhcht"_s, u"btnqtht"_s}));
         button(u"btnreset"_s)->click();
         QCOMPARE(enabledKinds(), KindButtons);
         tab()->previewClosed();
