@@ -10,7 +10,9 @@
 #include "app/ui/TFrmTip.h"
 #include "app/ui/TMainForm.h"
 #include "catalogue/ui/TFrmShow.h"
+#include "contracts/ContractTemplates.h"
 #include "contracts/ui/TFrmDingDanTiaoMu.h"
+#include "contracts/ui/TFrmHetong.h"
 #include "data/Query.h"
 #include "finance/ui/TFrmYongjin.h"
 #include "goods/Purchasing.h"
@@ -26,6 +28,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
@@ -35,6 +38,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QTimeEdit>
 #include <QTimer>
@@ -312,6 +316,7 @@ private Q_SLOTS:
 
         goodsForTheWeddingCar();
         staffForTheWedding();
+        contractsForTheCouple();
     }
 
 private:
@@ -466,6 +471,45 @@ private:
         QCOMPARE(m_ui->prompter.messages.last(), u"结款信息提交成功"_s);
         QCOMPARE(column(db(), u"select 姓名, 状态 from renyuanfenpeibiao where 定单号=1 order by 姓名"_s),
                  (QStringList{u"王刚|已结款"_s, u"陈晨|已结款"_s}));
+    }
+
+    // The six contracts of the order generated on the processing window's contract tab, each shown
+    // in the preview; the ceremony contract is printed there, which marks it signed.
+    void contractsForTheCouple()
+    {
+        QVERIFY(ContractTemplates::writeAll(m_ui->state.path(u"template"_s), u"Zuva婚礼策划有限公司"_s));
+        m_ui->prompter.messages.clear();
+        onNextModal<TFrmDingDanMingxi>(this, [this](TFrmDingDanMingxi *processing) {
+            [this, processing] {
+                QTRY_COMPARE(child<QLineEdit>(processing, u"edthtddh"_s)->text(), u"1"_s);
+                for (const QString &kind :
+                     {u"btnhzht"_s, u"btnsxht"_s, u"btnsyht"_s, u"btnhcht"_s, u"btnqtht"_s, u"btnqdht"_s}) {
+                    const bool ceremony = kind == u"btnqdht"_s;
+                    QString shown;
+                    onNextModal<TFrmHetong>(processing, [&shown, ceremony](TFrmHetong *preview) {
+                        shown = child<QTextBrowser>(preview, u"office1"_s)->toPlainText();
+                        if (ceremony) {
+                            preview->setPrinter([](QTextDocument &, QWidget *) { return true; });
+                            child<QPushButton>(preview, u"btn1"_s)->click();
+                        }
+                        preview->reject();
+                    });
+                    QTest::mouseClick(child<QPushButton>(processing, kind), Qt::LeftButton);
+                    QVERIFY2(!shown.isEmpty() && !shown.contains(u"[服务年]"_s), qPrintable(kind));
+                    if (ceremony) {
+                        QVERIFY(shown.contains(u"贰千捌佰元"_s)); // the signed amount in capitals
+                        QVERIFY(!child<QPushButton>(processing, kind)->isEnabled());
+                    }
+                }
+            }();
+            processing->reject();
+        });
+        m_ui->context.showEffectiveOrder(m_main.get(), WindowPlumbing::Showing::Modal);
+        QCOMPARE(m_ui->prompter.messages, QStringList());
+        QCOMPARE(QDir(m_ui->state.path(u"pact/2026-10-01"_s)).entryList(QDir::Files).size(), 6);
+        QCOMPARE(column(db(), u"select 化妆合同, 摄像合同, 摄影合同, 婚车合同, 其他合同, 婚庆合同 "
+                              "from hetongbiao where 定单号=1"_s),
+                 QStringList{u"未签|未签|未签|未签|未签|已签"_s});
     }
 
     // In the processing window opened for order 1: the order shows and is marked viewed; the
