@@ -9,8 +9,14 @@
 #include "BenchCommand.h"
 #include "DocxFixture.h"
 
+#include "admin/DemoInstallation.h"
+#include "app/Clock.h"
+#include "contracts/ContractGeneration.h"
 #include "contracts/DocxDocument.h"
 #include "contracts/DocxFiller.h"
+#include "data/DatabaseLocation.h"
+#include "data/Query.h"
+#include "data/TDataModule1.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -214,6 +220,49 @@ double median(QList<double> values)
 
 constexpr int PreviewRuns = 20;
 
+// The ceremony contract of an effective demo order through the program's path: its queries,
+// the shipped template filled and saved into pact/. Median in ms.
+int measureDemoOrder(const QString &folder)
+{
+    const QString home = folder + u"/demo"_s;
+    const Result<DemoInstallation::Summary> demo = DemoInstallation::create(home, u"bench"_s, QDate::currentDate());
+    if (!demo) {
+        std::fprintf(stderr, "demo not created: %s\n", qPrintable(demo.message()));
+        return 1;
+    }
+    TDataModule1 db;
+    if (const Status opened = db.open(DatabaseLocation::sqliteFile(demo.value().database)); !opened) {
+        std::fprintf(stderr, "demo database not opened: %s\n", qPrintable(opened.message()));
+        return 1;
+    }
+    Query order(db, u"select min(定单号) as n from dingdanbiao where 定单状态 = '生效'"_s);
+    if (!order.exec() || !order.first()) {
+        std::fprintf(stderr, "no effective demo order\n");
+        return 1;
+    }
+    const qint64 orderNo = order.integer(u"n"_s);
+    const ContractKind *ceremony = ContractKinds::byCode(u"6"_s);
+    const SystemClock clock;
+    const QString appFolder = home + u'/';
+    QList<double> times;
+    for (int i = 0; i < Runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const Result<QString> written =
+            ContractGeneration::generate(db, appFolder, *ceremony, orderNo, QDate::currentDate(), clock);
+        times.append(double(timer.nsecsElapsed()) / 1e6);
+        if (!written) {
+            std::fprintf(stderr, "demo contract failed: %s\n", qPrintable(written.message()));
+            return 1;
+        }
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("demo order %lld, ceremony contract with its queries, %d runs: median %.3f ms per document "
+                "(90th percentile %.3f)\n",
+                orderNo, Runs, median(times), times.at(Runs * 9 / 10));
+    return 0;
+}
+
 // The preview of the filled contract: reading, first paint, PDF export; medians in ms.
 int measurePreview(const QString &contractPath, const QString &pdfPath)
 {
@@ -304,6 +353,8 @@ int runContract(int argc, char **argv)
     std::printf("%d fills: median %.3f ms per document (fastest %.3f, 90th percentile %.3f), reading and saving "
                 "included; target <= 2 ms\n",
                 Runs, median(times), times.first(), times.at(Runs * 9 / 10));
+    if (const int failed = measureDemoOrder(folder.path()))
+        return failed;
     return measurePreview(outputPath, folder.filePath(u"定单57-婚礼庆典合同.pdf"_s));
 }
 
