@@ -367,12 +367,15 @@ private:
         QTextTableFormat format;
         format.setCellSpacing(0);
         format.setCellPadding(3);
-        format.setBorderCollapse(true);
         if (hasBorders(tblPr)) {
-            format.setBorder(0.5);
+            // Separate borders with no spacing draw a line round every cell, as the word processor
+            // does; a collapsed table would draw only cell borders set one by one.
+            format.setBorderCollapse(false);
+            format.setBorder(1);
             format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
             format.setBorderBrush(Qt::black);
         } else {
+            format.setBorderCollapse(true);
             format.setBorder(0);
             format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
         }
