@@ -86,6 +86,7 @@ void TFrmUserset::buildControls()
     m_cbbqx = new QComboBox(grpUser);
     m_cbbqx->setObjectName(u"cbbqx"_s);
     m_cbbqx->addItems({u"0"_s, u"1"_s, u"2"_s});
+    m_cbbqx->setMinimumWidth(80);
     m_cbbqx->setCurrentIndex(-1);
     KeyFilter::install(m_cbbqx, KeyFilter::Kind::RoleDigit);
 
