@@ -431,23 +431,6 @@ Result<QDate> weddingDate(TDataModule1 &db, qint64 orderNo)
     return QDate::fromString(header.text(u"婚礼日期"_s).left(10), Qt::ISODate);
 }
 
-Result<QStringList> signedKinds(TDataModule1 &db, qint64 orderNo)
-{
-    Query query(db, u"select * from hetongbiao where 定单号=:orderNo"_s);
-    query.bind(u"orderNo"_s, orderNo);
-    if (!query.exec())
-        return databaseFailure(query.errorText());
-    QStringList codes;
-    if (query.rows().isEmpty())
-        return codes;
-    const QSqlRecord row = query.rows().first();
-    for (const ContractKind &kind : ContractKinds::all()) {
-        if (Query::textOf(row.value(kind.column)) == ContractState::Signed)
-            codes << kind.code;
-    }
-    return codes;
-}
-
 QString fixedWidth(const QString &text, int width)
 {
     QString result;

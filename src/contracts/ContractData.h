@@ -41,9 +41,6 @@ Result<Values> ceremonyValues(TDataModule1 &db, qint64 orderNo, const Couple &co
 // The wedding date of the order, whatever its state; an invalid date when there is no such order.
 Result<QDate> weddingDate(TDataModule1 &db, qint64 orderNo);
 
-// The codes of the kinds recorded as signed for the order ("1" .. "6"); none without a row.
-Result<QStringList> signedKinds(TDataModule1 &db, qint64 orderNo);
-
 // A text cut or padded with spaces to `width` columns, a full-width character taking two.
 QString fixedWidth(const QString &text, int width);
 

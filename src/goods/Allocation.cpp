@@ -8,6 +8,7 @@
 #include "data/SharedDataset.h"
 #include "data/TDataModule1.h"
 #include "data/Transaction.h"
+#include "orders/EffectiveOrderService.h"
 
 #include <cmath>
 
@@ -22,7 +23,6 @@ const QString Allocation::NoRow = u"请先在列表中选择要删除的物品"_
 const QString Allocation::QuantityInvalid = u"所需数量必须是1到32767之间的整数，请重新填写。"_s;
 const QString Allocation::UnitPriceInvalid =
     u"该物品的单价不是0到100000000之间的数字，请在服务信息录入中改正后再选择。"_s;
-const QString Allocation::OrderGone = u"该定单已被删除（可能已在其他电脑上删除），请重新查询。"_s;
 const QString Allocation::ExpenseConsumables = u"耗材支出"_s;
 const QString Allocation::ExpenseFlowers = u"花材支出"_s;
 
@@ -159,7 +159,8 @@ Result<Money> Allocation::allocate(const Request &request)
     if (!order.exec())
         return databaseFailure(order.errorText());
     if (!order.first())
-        return Error{OrderGone, u"order %1 has no row"_s.arg(request.orderNo), ErrorKind::Refused};
+        return Error{EffectiveOrderService::OrderGone, u"order %1 has no row"_s.arg(request.orderNo),
+                     ErrorKind::Refused};
 
     const Money total = request.unitPrice.times(request.quantity);
     const Status allocated = RowEditor::append(m_db, table())

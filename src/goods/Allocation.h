@@ -107,7 +107,6 @@ public:
     static const QString NoRow;
     static const QString QuantityInvalid;
     static const QString UnitPriceInvalid;
-    static const QString OrderGone;
     static const QString ExpenseConsumables;
     static const QString ExpenseFlowers;
 

@@ -5,6 +5,7 @@
 
 #include "contracts/ContractData.h"
 #include "contracts/ContractKinds.h"
+#include "contracts/ContractSigning.h"
 
 #include <QTest>
 
@@ -335,12 +336,12 @@ private Q_SLOTS:
 
     void signedKindsAndWeddingDate()
     {
-        QCOMPARE(*ContractData::signedKinds(db(), OrderNo), QStringList());
+        QCOMPARE(*ContractSigning::signedKinds(db(), OrderNo), QStringList());
         records(db(),
                 u"insert into hetongbiao (定单号, 化妆合同, 摄像合同, 摄影合同, 婚车合同, 其他合同, 婚庆合同) "
                 u"values (:orderNo, '已签', '未签', '未签', '未签', '未签', '已签')"_s,
                 {{u"orderNo"_s, OrderNo}});
-        QCOMPARE(*ContractData::signedKinds(db(), OrderNo), (QStringList{u"1"_s, u"6"_s}));
+        QCOMPARE(*ContractSigning::signedKinds(db(), OrderNo), (QStringList{u"1"_s, u"6"_s}));
         QCOMPARE(*ContractData::weddingDate(db(), OrderNo), QDate(2026, 10, 3));
         QVERIFY(!ContractData::weddingDate(db(), 99)->isValid());
     }

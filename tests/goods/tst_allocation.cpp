@@ -6,6 +6,7 @@
 #include "data/Failure.h"
 #include "data/SharedDataset.h"
 #include "goods/Allocation.h"
+#include "orders/EffectiveOrderService.h"
 
 #include <QTest>
 #include <QThread>
@@ -256,7 +257,8 @@ private Q_SLOTS:
         QTest::newRow("no item") << fine << u"1"_s << QString() << OrderNo << false << Allocation::NoItemConsumables;
         QTest::newRow("no line") << fine << u"1"_s << u"气球"_s << OrderNo << true << Allocation::NoLine;
         QTest::newRow("no order") << fine << u"1"_s << u"气球"_s << qint64(0) << false << Allocation::NoLine;
-        QTest::newRow("order gone") << fine << u"1"_s << u"气球"_s << qint64(99) << false << Allocation::OrderGone;
+        QTest::newRow("order gone") << fine << u"1"_s << u"气球"_s << qint64(99) << false
+                                    << EffectiveOrderService::OrderGone;
         for (const QString &bad :
              {u"0"_s, u"-3"_s, u"32768"_s, u"99999999999999999999"_s, u"abc"_s, QString(), u"1.5"_s, u"1.2.3"_s})
             QTest::addRow("quantity \"%s\"", qPrintable(bad))
@@ -401,7 +403,7 @@ private Q_SLOTS:
         const Result<Allocation::Customer> customer = goods.customer(OrderNo);
         QCOMPARE(customer->groom, u"张三"_s);
         QCOMPARE(customer->weddingDate, Wedding);
-        QCOMPARE(goods.customer(99).message(), Allocation::OrderGone);
+        QCOMPARE(goods.customer(99).message(), EffectiveOrderService::OrderGone);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "app/RunState.h"
 #include "contracts/ContractGeneration.h"
 #include "contracts/ContractKinds.h"
+#include "contracts/ContractSigning.h"
 #include "widgets/AppContext.h"
 #include "widgets/Desktop.h"
 #include "widgets/Prompter.h"
@@ -90,7 +91,7 @@ void ContractTab::previewClosed()
     qint64 orderNo = 0;
     if (!orderNumber(m_edthtddh->text(), orderNo))
         return;
-    const Result<QStringList> signedKinds = ContractData::signedKinds(m_context.db, orderNo);
+    const Result<QStringList> signedKinds = ContractSigning::signedKinds(m_context.db, orderNo);
     if (!signedKinds) {
         m_context.prompter.message(window(), signedKinds.message());
         return;
