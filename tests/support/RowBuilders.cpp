@@ -116,5 +116,26 @@ void addExpense(TDataModule1 &db, const ExpenseRow &row, const ExpenseRow &base)
          {{u"定单号"_s, either(row.orderNo, base.orderNo)},
           {u"支出类别"_s, either(row.kind, base.kind)},
           {u"分类"_s, either(row.category, base.category)},
-          {u"名称"_s, either(row.name, base.name)}});
+          {u"名称"_s, either(row.name, base.name)},
+          {u"金额"_s, either(row.amount, base.amount)},
+          {u"日期"_s, either(row.day, base.day)},
+          {u"门店编号"_s, either(row.shop, base.shop)},
+          {u"经办人"_s, either(row.handler, base.handler)},
+          {u"备注"_s, either(row.remark, base.remark)}});
+}
+
+void addPayment(TDataModule1 &db, const PaymentRow &row, const PaymentRow &base)
+{
+    post(db, u"huankuanbiao"_s,
+         {{u"定单号"_s, either(row.orderNo, base.orderNo)},
+          {u"新郎"_s, either(row.groom, base.groom)},
+          {u"新娘"_s, either(row.bride, base.bride)},
+          {u"婚礼日期"_s, either(row.wedding, base.wedding)},
+          {u"签单金额"_s, either(row.signedAmount, base.signedAmount)},
+          {u"交款类型"_s, either(row.kind, base.kind)},
+          {u"交款金额"_s, either(row.amount, base.amount)},
+          {u"收款日期"_s, either(row.received, base.received)},
+          {u"经办人"_s, either(row.handler, base.handler)},
+          {u"门店编号"_s, either(row.shop, base.shop)},
+          {u"状态"_s, either(row.state, base.state)}});
 }

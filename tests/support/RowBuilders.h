@@ -98,5 +98,26 @@ struct ExpenseRow {
     QVariant kind{};     // 支出类别
     QVariant category{}; // 分类
     QVariant name{};     // 名称
+    QVariant amount{};   // 金额
+    QVariant day{};      // 日期
+    QVariant shop{};     // 门店编号
+    QVariant handler{};  // 经办人
+    QVariant remark{};   // 备注
 };
 void addExpense(TDataModule1 &db, const ExpenseRow &row, const ExpenseRow &base = {});
+
+// A payment of an order (huankuanbiao).
+struct PaymentRow {
+    QVariant orderNo{};      // 定单号
+    QVariant groom{};        // 新郎
+    QVariant bride{};        // 新娘
+    QVariant wedding{};      // 婚礼日期
+    QVariant signedAmount{}; // 签单金额
+    QVariant kind{};         // 交款类型
+    QVariant amount{};       // 交款金额
+    QVariant received{};     // 收款日期
+    QVariant handler{};      // 经办人
+    QVariant shop{};         // 门店编号
+    QVariant state{};        // 状态
+};
+void addPayment(TDataModule1 &db, const PaymentRow &row, const PaymentRow &base = {});
