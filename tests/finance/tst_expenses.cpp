@@ -131,7 +131,8 @@ private Q_SLOTS:
         QString plan;
         if (m_fixture->isPostgres()) {
             // The planner would read a table this small whole; what matters is that the index can
-            // give the rows in order.
+            // give the rows in order, as it does on a shop's real history.
+            QVERIFY(execute(db(), u"analyze dingdanbiao"_s));
             QVERIFY(execute(db(), u"set enable_seqscan = off"_s));
             for (const Row &row : rows(db(), u"explain "_s + sql))
                 plan += row.first().toString() + u'\n';

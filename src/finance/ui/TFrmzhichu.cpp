@@ -134,10 +134,15 @@ void TFrmzhichu::showLines()
     // Lines that cannot be read leave the grid empty; the label never shows another order's total.
     if (!expenses.listLines(m_orderNo))
         expenses.lines()->clearRows();
+    showTotal();
+}
+
+void TFrmzhichu::showTotal()
+{
     m_lbl12->clear();
     if (!m_orderNo)
         return;
-    if (const Result<Money> total = expenses.total(*m_orderNo))
+    if (const Result<Money> total = Expenses(m_context.db).total(*m_orderNo))
         m_lbl12->setText(Expenses::totalText(*total));
 }
 
@@ -174,6 +179,7 @@ void TFrmzhichu::btn4Click()
         }
         return;
     }
-    // The fields keep their texts, so a similar line is quickly entered again.
-    showLines();
+    // The list shows the new line already; the fields keep their texts, so a similar line is
+    // quickly entered again.
+    showTotal();
 }

@@ -33,6 +33,8 @@ private:
     void buildControls();
     // Lists the chosen order's lines and shows their total; no order: no lines, no total.
     void showLines();
+    // The chosen order's total in lbl12; empty when no order is chosen or it cannot be read.
+    void showTotal();
 
     AppContext &m_context;
     // The order new lines are written for; none until a row with an order number is chosen.
