@@ -308,6 +308,9 @@ void TFrmShouru::btn1Click()
     if (!registered) {
         m_context.prompter.message(this, registered.message());
         if (registered.error().kind == ErrorKind::Input) {
+            // Another workstation may have taken a payment since the order was opened.
+            if (const Result<Money> paid = service().paidAmount(m_orderNo))
+                showPaid(*paid);
             m_edthkje->setFocus();
         } else if (registered.error().kind == ErrorKind::Refused) {
             // The order is gone: the list shows what is left.

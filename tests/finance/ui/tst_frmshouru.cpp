@@ -306,6 +306,33 @@ private Q_SLOTS:
         QCOMPARE(paymentSnapshot(db()), before);
     }
 
+    // Another workstation took a payment after the order was opened here: the payment is judged
+    // against what the order owes now, and the window shows it.
+    void aPaymentTakenElsewhereMeanwhileCounts()
+    {
+        show();
+        open(u"40001"_s);
+        QCOMPARE(edit(u"edtqk"_s)->text(), u"500"_s);
+        addPayment(db(), {.orderNo = 40001,
+                          .signedAmount = 1000,
+                          .kind = u"补交款"_s,
+                          .amount = 300,
+                          .received = QDate(2026, 4, 30),
+                          .shop = u"02"_s,
+                          .state = Open});
+        const QString before = paymentSnapshot(db());
+        type(u"500"_s);
+        payButton()->click();
+        QCOMPARE(m_ui->prompter.messages, QStringList{Payments::AmountTooLarge});
+        QCOMPARE(paymentSnapshot(db()), before);
+        QCOMPARE(details().mid(4, 2), (QStringList{u"800"_s, u"200"_s}));
+        type(u"200"_s);
+        payButton()->click();
+        QCOMPARE(m_ui->prompter.messages.last(), Payments::Registered);
+        QCOMPARE(statesOf(db(), 40001), (QStringList{Settled, Settled, Settled}));
+        QVERIFY(!payButton()->isEnabled());
+    }
+
     // The order and its payments were deleted on another workstation after it was opened.
     void payingAnOrderDeletedMeanwhileSaysSo()
     {
