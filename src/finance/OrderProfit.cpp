@@ -33,7 +33,6 @@ const QString OrderProfit::Flowers = u"花材支出"_s;
 const QString OrderProfit::Staff = u"人员支出"_s;
 const QString OrderProfit::Other = u"其他支出"_s;
 const QString OrderProfit::OrderMissing = u"该定单不存在（可能已被删除）"_s;
-const QString OrderProfit::MonthCents = u"select *"_s;
 
 OrderProfit::OrderProfit(TDataModule1 &db)
     : m_db(db)
@@ -117,7 +116,7 @@ OrderProfit::Statement OrderProfit::monthStatement(const QDate &from, const QDat
 
 Result<QList<OrderProfit::Month>> OrderProfit::byMonth(const QDate &from, const QDate &to, const QString &shopId)
 {
-    const Statement statement = monthStatement(from, to, shopId);
+    const Statement statement = monthStatement(from, to, shopId, u"select *"_s);
     Query query(m_db, statement.sql);
     for (const auto &[name, value] : statement.bindings)
         query.bind(name, value);

@@ -65,19 +65,15 @@ public:
     SharedDataset *monthDataset();
     Status openMonths(const QDate &from, const QDate &to, const QString &shopId);
 
-    // The statements behind ofOrder and byMonth, with their parameters, to measure and explain them.
+    // The statement behind ofOrder, with its parameters, to measure and explain it. (The month
+    // list's statement is the dataset's own.)
     struct Statement {
         QString sql;
         Bindings bindings;
     };
     Statement orderStatement(qint64 orderNo) const;
-    Statement monthStatement(const QDate &from, const QDate &to, const QString &shopId) const
-    {
-        return monthStatement(from, to, shopId, MonthCents);
-    }
 
 private:
-    static const QString MonthCents;
     // The months of the chosen orders; `select` picks the columns of "months" (月份, orders,
     // signedCents, receivedCents, costCents).
     Statement monthStatement(const QDate &from, const QDate &to, const QString &shopId, const QString &select) const;
