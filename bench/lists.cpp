@@ -1,8 +1,9 @@
 // zuva_bench lists: how quickly the order lists answer on a shop chain's history. A database of
-// 100,000 orders with 500,000 lines, their payments, staff and host bookings over 20 shops is
-// built once and kept; then each list the effective-order, lost-order and contract windows load,
-// and the statements that open one order, are timed through the program's own path and as the
-// same statement on a bare QSqlQuery, side by side, with the plan the database chose for each.
+// 100,000 orders with 500,000 lines, their payments, expense lines, staff and host bookings over
+// 20 shops is built once and kept; then each list the effective-order, lost-order and contract
+// windows load, the statements that open one order, and the profit of an order and of each month
+// are timed through the program's own path and as the same statement on a bare QSqlQuery, side
+// by side, with the plan the database chose for each.
 //
 // The sweeps write: every run of one is made inside a transaction that is rolled back, so the
 // kept database stays as it was built and every run (and every later start) measures the same.
@@ -17,6 +18,7 @@
 #include "data/SqlDialect.h"
 #include "data/TDataModule1.h"
 #include "data/Transaction.h"
+#include "finance/OrderProfit.h"
 #include "orders/EffectiveOrderList.h"
 #include "widgets/WindowKit.h"
 
@@ -43,7 +45,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Raise whenever the generated data changes, so a kept database of the old kind is built again.
-constexpr int GeneratorVersion = 1;
+constexpr int GeneratorVersion = 2;
 constexpr int OrderCount = 100000;
 constexpr int LinesPerOrder = 4; // besides the placeholder line 编号 0: 500,000 lines in all
 constexpr int ShopCount = 20;
@@ -83,6 +85,17 @@ struct LineKind {
     QString category, detail, name;
     double price;
 };
+// The costs booked on an order: allocations write the first three kinds, staff type the rest.
+struct CostKind {
+    QString kind, category, name;
+    int maxCents;
+};
+const QList<CostKind> CostKinds{
+    {u"耗材支出"_s, u"耗材"_s, u"彩带"_s, 30000},    {u"花材支出"_s, u"鲜花"_s, u"红玫瑰"_s, 150000},
+    {u"人员支出"_s, u"主持人"_s, u"张明"_s, 250000}, {u"交通费"_s, QString(), QString(), 50000},
+    {QString(), QString(), QString(), 20000},
+};
+
 const QList<LineKind> LineKinds{
     {u"A婚车"_s, u"头车"_s, u"劳斯莱斯幻影"_s, 8800},  {u"A婚车"_s, u"跟车"_s, u"奔驰E级"_s, 500},
     {u"B鲜花"_s, u"手捧花"_s, u"红玫瑰手捧花"_s, 380}, {u"C场地布置"_s, u"主舞台"_s, u"欧式主舞台"_s, 3800},
@@ -173,14 +186,19 @@ Built generate(TDataModule1 &db, const QDate &today)
     Inserter staff(c, u"renyuanfenpeibiao"_s,
                    {u"定单号"_s, u"职务"_s, u"姓名"_s, u"联系方式"_s, u"费用"_s, u"工作日期"_s, u"工作时间"_s,
                     u"备注"_s, u"状态"_s});
+    Inserter expenses(c, u"dingdanzhichufeiyongbiao"_s,
+                      {u"定单号"_s, u"支出类别"_s, u"分类"_s, u"名称"_s, u"数量"_s, u"金额"_s, u"经办人"_s, u"日期"_s,
+                       u"门店编号"_s});
     const QList<const Inserter *> all{&shops, &orders,   &lines,     &placeholders, &marks,
-                                      &hosts, &payments, &contracts, &staff};
+                                      &hosts, &payments, &contracts, &staff,        &expenses};
     auto count = [&](const QString &table, bool ok) {
         built.rows[table] += ok ? 1 : 0;
         return ok;
     };
 
     QRandomGenerator random(20260501);
+    // Expense lines draw from their own sequence, so every other table holds what it held before.
+    QRandomGenerator costRandom(20260502);
     bool ok = std::all_of(all.begin(), all.end(), [](const Inserter *i) { return i->ok(); });
     for (int s = 0; ok && s < ShopCount; ++s)
         ok = count(u"fendianbiao"_s,
@@ -272,6 +290,15 @@ Built generate(TDataModule1 &db, const QDate &today)
                           shop,
                           state,
                           viewed}));
+        // Two to five costs, written as allocations are: dated the order day, in the order's shop.
+        for (int n = int(costRandom.bounded(2, 6)); ok && n > 0; --n) {
+            const CostKind &cost = CostKinds.at(costRandom.bounded(CostKinds.size()));
+            const QString amount = QString::number(costRandom.bounded(1, cost.maxCents) / 100.0, 'f', 2);
+            ok = count(u"dingdanzhichufeiyongbiao"_s,
+                       expenses.add({orderNo, cost.kind.isEmpty() ? QVariant() : QVariant(cost.kind), cost.category,
+                                     cost.name, cost.category.isEmpty() ? QVariant() : QVariant(1), amount,
+                                     receptionist, ordered, shop}));
+        }
         if (!ok || !confirmed)
             continue;
         const bool settled = random.bounded(2) == 0;
@@ -348,8 +375,9 @@ bool openDatabase(TDataModule1 &db, const QString &pgUrl, const QString &folder,
     }
     if (location.isServer()) {
         // A server database is emptied of what an earlier generator wrote.
-        for (const QString &table : {u"fendianbiao"_s, u"dingdanbiao"_s, u"dingdanshujubiao"_s, u"dingdanbianhaobiao"_s,
-                                     u"zhuchibiao"_s, u"huankuanbiao"_s, u"hetongbiao"_s, u"renyuanfenpeibiao"_s})
+        for (const QString &table :
+             {u"fendianbiao"_s, u"dingdanbiao"_s, u"dingdanshujubiao"_s, u"dingdanbianhaobiao"_s, u"zhuchibiao"_s,
+              u"huankuanbiao"_s, u"hetongbiao"_s, u"renyuanfenpeibiao"_s, u"dingdanzhichufeiyongbiao"_s})
             execute(db, u"delete from "_s + table);
         execute(db, u"drop table if exists "_s + MarkerTable);
     }
@@ -427,7 +455,7 @@ void printPlan(TDataModule1 &db, const Statement &statement)
     }
 }
 
-enum class Target { RatioOnly, Shop, TypedPart, OpenOrder };
+enum class Target { RatioOnly, Shop, TypedPart, OpenOrder, Summary };
 
 struct Case {
     const char *label;
@@ -458,6 +486,8 @@ const char *targetText(Target target)
         return "<=1.5x, <=25 ms";
     case Target::OpenOrder:
         return "<=1.5x, <=20 ms";
+    case Target::Summary:
+        return "<=1.5x, <=100 ms";
     case Target::RatioOnly:
         break;
     }
@@ -501,6 +531,7 @@ Outcome measure(TDataModule1 &db, const Case &c, int runs, bool plans)
     const double limit = c.target == Target::Shop        ? 10
                          : c.target == Target::TypedPart ? 25
                          : c.target == Target::OpenOrder ? 20
+                         : c.target == Target::Summary   ? 100
                                                          : 1e9;
     outcome.met = ratio <= 1.5 && outcome.oursMs <= limit;
     std::printf("  %-44s %7d %9.2f %9.2f %6.2fx  %-16s %s%s\n", c.label, rows, outcome.oursMs, outcome.bareMs, ratio,
@@ -593,6 +624,8 @@ QList<Statement> openOrderStatements(const SqlDialect &dialect, qint64 orderNo)
          order},
     };
 }
+
+Statement statementOf(const OrderProfit::Statement &statement) { return {statement.sql, statement.bindings}; }
 
 int openOrder(TDataModule1 &db, qint64 orderNo)
 {
@@ -727,6 +760,16 @@ int runLists(int argc, char **argv)
     };
     const auto typed = [&](Criterion c, const QString &text) { return criterion(c, {}, {}, {}, text); };
     const qint64 openedOrder = singleNumber(db, u"select min(定单号) from renyuanfenpeibiao where 定单号 > 50000"_s);
+    OrderProfit profit(db);
+    const auto months = [&profit](const QDate &from, const QDate &to, const QString &shopId) {
+        return [&profit, from, to, shopId] {
+            return profit.openMonths(from, to, shopId) ? profit.monthDataset()->rowCount() : -1;
+        };
+    };
+    const auto monthsStatement = [&profit] {
+        return QList<Statement>{{profit.monthDataset()->sql(), profit.monthDataset()->bindings()}};
+    };
+    const QDate lastYear = today.addYears(-1).addDays(1), firstDay = today.addYears(-10), lastDay = today.addYears(2);
 
     const QList<Case> cases{
         {"shop 05, every effective order (All)", Target::Shop, search(list, {}), lastOrdersStatement, false, orders},
@@ -762,12 +805,20 @@ int runLists(int argc, char **argv)
          true},
         {"open one order (6 statements)", Target::OpenOrder, [&] { return openOrder(db, openedOrder); },
          [&] { return openOrderStatements(db.dialect(), openedOrder); }},
+        {"profit of one order", Target::OpenOrder, [&] { return profit.ofOrder(openedOrder) ? 1 : -1; },
+         [&] { return QList<Statement>{statementOf(profit.orderStatement(openedOrder))}; }},
+        {"profit by month, last year, every shop", Target::Summary, months(lastYear, today, {}), monthsStatement, false,
+         profit.monthDataset()},
+        {"profit by month, last year, shop 05", Target::Summary, months(lastYear, today, shop), monthsStatement, false,
+         profit.monthDataset()},
+        {"profit by month, every wedding, every shop", Target::Summary, months(firstDay, lastDay, {}), monthsStatement,
+         false, profit.monthDataset()},
     };
 
     std::printf("\nmedian of %d runs after a warm-up; bare = the same statements on a bare QSqlQuery, reading the\n"
                 "rows our path holds for the grid (a list's first block); targets: every list <=1.5x bare,\n"
-                "shop lists <=10 ms, name or phone parts <=25 ms, an order opens in <=20 ms. Sweeps run in a\n"
-                "rolled-back transaction.\n\n",
+                "shop lists <=10 ms, name or phone parts <=25 ms, an order opens (or shows its profit) in\n"
+                "<=20 ms, a month summary <=100 ms. Sweeps run in a rolled-back transaction.\n\n",
                 runs);
     std::printf("  %-44s %7s %9s %9s %7s  %-16s %s\n", "what", "rows", "ms", "bare ms", "ratio", "target", "");
     int missed = 0;

@@ -63,6 +63,18 @@ QString SqlDialect::quoteIdentifier(const QString &name)
     return u'"' + escaped + u'"';
 }
 
+QString SqlDialect::monthOf(const QString &column) const
+{
+    return m_backend == Backend::PostgreSql ? u"to_char("_s + column + u", 'YYYY-MM')"_s
+                                            : u"substr("_s + column + u", 1, 7)"_s;
+}
+
+QString SqlDialect::centsOf(const QString &amount)
+{
+    // Both backends round half away from zero; SQLite's "bigint" has integer affinity.
+    return u"cast(round(coalesce("_s + amount + u", 0) * 100) as bigint)"_s;
+}
+
 QVariant SqlDialect::dateValue(const QDate &date)
 {
     return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant(QMetaType(QMetaType::QString));

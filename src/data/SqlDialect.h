@@ -52,6 +52,12 @@ public:
 
     static QString quoteIdentifier(const QString &name);
 
+    // The month of a date column as "2026-05": SQLite keeps dates as ISO text, PostgreSQL as dates.
+    QString monthOf(const QString &column) const;
+    // A numeric amount as whole cents (a 64-bit integer), null taken as 0, rounded half away from
+    // zero. Sums of it are exact on SQLite too, whose numeric columns hold binary fractions.
+    static QString centsOf(const QString &amount);
+
     // Dates and times travel as ISO text ("2026-05-01", "09:30:00") on both backends.
     static QVariant dateValue(const QDate &date);
     static QVariant timeValue(const QTime &time);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Money.h"
+#include "data/Query.h"
 #include "data/Result.h"
 
 #include <QDate>
@@ -26,6 +27,8 @@ public:
     static const QString Flowers;     // "花材支出"
     static const QString Staff;       // "人员支出"
     static const QString Other;       // "其他支出"
+    // Why ofOrder refuses: no order has the number (deleted, perhaps on another workstation).
+    static const QString OrderMissing;
 
     struct Figures {
         qint64 orderNo = 0;
@@ -62,6 +65,18 @@ public:
     SharedDataset *monthDataset();
     Status openMonths(const QDate &from, const QDate &to, const QString &shopId);
 
+    // The statement behind ofOrder, with its parameters, to measure and explain it. (The month
+    // list's statement is the dataset's own.)
+    struct Statement {
+        QString sql;
+        Bindings bindings;
+    };
+    Statement orderStatement(qint64 orderNo) const;
+
 private:
+    // The months of the chosen orders; `select` picks the columns of "months" (月份, orders,
+    // signedCents, receivedCents, costCents).
+    Statement monthStatement(const QDate &from, const QDate &to, const QString &shopId, const QString &select) const;
+
     TDataModule1 &m_db;
 };
