@@ -61,6 +61,8 @@ const QList<Step> &steps()
          [](TDataModule1 &db, QString &error) { return runScript(db, u":/schema/linenumbers.sql"_s, error); }},
         {3, "indexes for the order lists and the lost-order sweep",
          [](TDataModule1 &db, QString &error) { return runScript(db, u":/schema/listindexes.sql"_s, error); }},
+        {4, "indexes for the profit summary",
+         [](TDataModule1 &db, QString &error) { return runScript(db, u":/schema/profitindexes.sql"_s, error); }},
     };
     return list;
 }

@@ -125,7 +125,10 @@ private Q_SLOTS:
         QVERIFY(userTable(db()).contains(userLine(u"01"_s, name, role, {u"收入管理"_s, u"用户授权"_s})));
         const QString stored = storedPassword(db(), u"01"_s, name);
         QVERIFY(PasswordHash::isHash(stored));
-        QVERIFY(!stored.contains(password));
+        // A short password ("pw") turns up in a random hash's text by chance now and then; a long
+        // one never does, so only a long one is looked for in the clear.
+        if (password.size() >= 8)
+            QVERIFY(!stored.contains(password));
 
         QString loggedOnRole;
         QVERIFY(logsOn(u"01"_s, name, password, &loggedOnRole));

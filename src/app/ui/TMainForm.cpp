@@ -20,7 +20,11 @@
 #include "data/DatabaseLocation.h"
 #include "data/Log.h"
 #include "data/TDataModule1.h"
+#include "finance/ui/OrderProfitBox.h"
+#include "finance/ui/TFrmShouru.h"
 #include "finance/ui/TFrmYongjin.h"
+#include "finance/ui/TFrmshouzhizhonglan.h"
+#include "finance/ui/TFrmzhichu.h"
 #include "goods/ui/AllocationTab.h"
 #include "goods/ui/TFrmAddgoods.h"
 #include "goods/ui/TFrmKucunPandian.h"
@@ -35,6 +39,7 @@
 #include "widgets/Prompter.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -67,6 +72,9 @@ const QString LostOrdersCommand = u"menulsdd"_s;
 const QString PurchasingCommand = u"menucgrk"_s;
 const QString StocktakingCommand = u"menukcpd"_s;
 const QString StaffFeesCommand = u"menuyjgl"_s;
+const QString IncomeCommand = u"menusrdj"_s;
+const QString ExpensesCommand = u"menuzcdj"_s;
+const QString FinanceOverviewCommand = u"menuszzl"_s;
 const QString UsersCommand = u"menuyhgl"_s;
 // No menu item opens the contract list; the reminders do, by its class name.
 const QString ContractListCommand = u"TFrmDingDanTiaoMu"_s;
@@ -131,6 +139,9 @@ void TMainForm::registerWindows()
     m_windows.add(StaffCommand, [this] { return new TFrmWorkerset(m_context, this); });
     m_windows.add(CompanyCommand, [this] { return new TFrmCompanyInfo(m_context, this); });
     m_windows.add(StaffFeesCommand, [this] { return new TFrmYongjin(m_context, this); });
+    m_windows.add(IncomeCommand, [this] { return new TFrmShouru(m_context, this); });
+    m_windows.add(ExpensesCommand, [this] { return new TFrmzhichu(m_context, this); });
+    m_windows.add(FinanceOverviewCommand, [this] { return new TFrmshouzhizhonglan(m_context, this); });
     m_windows.add(UsersCommand, [this] { return new TFrmUserset(m_context, this); });
 }
 
@@ -149,6 +160,12 @@ TFrmDingDanMingxi *TMainForm::makeEffectiveOrderWindow()
     }
     auto *staff = new StaffTab(m_context, window->staffPage());
     connect(window, &TFrmDingDanMingxi::orderShown, staff, &StaffTab::orderShown);
+    // What the order earned, beneath its amounts; read again whenever the tab is shown.
+    auto *profit = new OrderProfitBox(m_context, window->amountsPage());
+    auto *amounts = static_cast<QBoxLayout *>(window->amountsPage()->layout());
+    amounts->insertWidget(amounts->count() - 1, profit);
+    connect(window, &TFrmDingDanMingxi::orderShown, profit, &OrderProfitBox::orderShown);
+    connect(window, &TFrmDingDanMingxi::amountsChanged, profit, &OrderProfitBox::refresh);
     auto *contracts = new ContractTab(m_context, window->contractPage(), window->contractOrderBox());
     connect(window, &TFrmDingDanMingxi::orderShown, contracts, &ContractTab::orderShown);
     connect(window->ceremonyButton(), &QPushButton::clicked, contracts, [window, contracts] {
@@ -203,9 +220,10 @@ void TMainForm::buildMenu()
             [this] { openWindow(EffectiveOrdersCommand); });
     connect(addCommand(orders, StaffFeesCommand, u"佣金管理"_s), &QAction::triggered, this,
             [this] { openWindow(StaffFeesCommand); });
-    addCommand(orders, u"menuszzl"_s, u"收支明细"_s);
-    addCommand(orders, u"menusrdj"_s, u"收入登记"_s);
-    addCommand(orders, u"menuzcdj"_s, u"支出明细"_s);
+    for (const auto &[command, text] :
+         {std::pair{FinanceOverviewCommand, u"收支明细"_s}, std::pair{IncomeCommand, u"收入登记"_s},
+          std::pair{ExpensesCommand, u"支出明细"_s}})
+        connect(addCommand(orders, command, text), &QAction::triggered, this, [this, command] { openWindow(command); });
     connect(addCommand(orders, LostOrdersCommand, u"失效定单"_s), &QAction::triggered, this,
             [this] { openWindow(LostOrdersCommand); });
 

@@ -6,8 +6,3 @@ CREATE INDEX IF NOT EXISTS ix_dingdanbiao_shop_state ON dingdanbiao (门店编�
 -- The lost-order sweep finds the few unviewed orders past their day that are not yet lost
 -- from the index alone. A database that already has them keeps them.
 CREATE INDEX IF NOT EXISTS ix_dingdanbiao_unviewed ON dingdanbiao (状态, 婚礼日期, 定单状态);
--- The profit summary reads a period's confirmed orders, and each one's payments and costs, from
--- these indexes alone, without visiting the wide rows of the tables.
-CREATE INDEX IF NOT EXISTS ix_dingdanbiao_date_amount ON dingdanbiao (婚礼日期, 定单状态, 门店编号, 签单金额, 定单号);
-CREATE INDEX IF NOT EXISTS ix_huankuanbiao_order_amount ON huankuanbiao (定单号, 交款金额);
-CREATE INDEX IF NOT EXISTS ix_dingdanzhichufeiyongbiao_order_cost ON dingdanzhichufeiyongbiao (定单号, 支出类别, 金额);

@@ -6,6 +6,8 @@
 #include "data/SharedDataset.h"
 #include "data/ui/RowPainter.h"
 #include "finance/FinanceOverview.h"
+#include "finance/OrderProfit.h"
+#include "finance/ui/OrderProfitBox.h"
 #include "widgets/AppContext.h"
 #include "widgets/Prompter.h"
 #include "widgets/SearchPanel.h"
@@ -93,9 +95,20 @@ void TFrmshouzhizhonglan::buildControls()
     m_dtpfkrqend = paid.to;
     m_btn2 = expense->addSearchButton(u"btn2"_s, u"查询"_s, 1, 3);
 
+    // What the weddings of a period earned, month by month.
+    auto *profit = new SearchPanel(u"grplirunhz"_s, u"利润汇总（按婚礼日期）"_s, this);
+    auto *periodLabel = new QLabel(u"婚礼日期"_s, profit);
+    profit->grid()->addWidget(periodLabel, 0, 0);
+    const SearchPanel::DateRange weddings = addPeriod(profit, u"dtplrbegin"_s, u"dtplrend"_s, 0);
+    m_dtplrbegin = weddings.from;
+    m_dtplrend = weddings.to;
+    periodLabel->setBuddy(m_dtplrbegin);
+    m_btn6 = profit->addSearchButton(u"btn6"_s, u"查询"_s, 1, 3);
+
     m_queries = new QHBoxLayout;
     m_queries->addWidget(income, 1);
     m_queries->addWidget(expense, 1);
+    m_queries->addWidget(profit, 1);
 
     auto *results = new QGroupBox(u"查询结果"_s, this);
     results->setObjectName(u"grpjieguo"_s);
@@ -105,7 +118,7 @@ void TFrmshouzhizhonglan::buildControls()
     FinanceOverview overview(m_context.db, m_context.state.shopId, m_context.state.isAdmin);
     // Either list may be shown; whichever is reloaded, the grid fits its columns and forgets the
     // row it reported.
-    for (SharedDataset *list : {overview.income(), overview.expenses()}) {
+    for (SharedDataset *list : {overview.income(), overview.expenses(), OrderProfit(m_context.db).monthDataset()}) {
         QItemSelectionModel *previous = m_dbgrd1->selectionModel();
         m_dbgrd1->setModel(list);
         delete previous;
@@ -125,9 +138,11 @@ void TFrmshouzhizhonglan::buildControls()
     total->addWidget(lbl2);
     total->addWidget(m_lblsum);
     total->addStretch();
+    m_profit = new OrderProfitBox(m_context, results);
     auto *resultsLayout = new QVBoxLayout(results);
     resultsLayout->addLayout(m_results, 1);
     resultsLayout->addLayout(total);
+    resultsLayout->addWidget(m_profit);
 
     m_btn4 = WindowKit::makeButton(u"btn4"_s, u"导出数据"_s, this);
     m_btn5 = WindowKit::makeButton(u"btn5"_s, u"关闭"_s, this);
@@ -142,10 +157,13 @@ void TFrmshouzhizhonglan::buildControls()
     layout->addLayout(commands);
 
     WindowKit::setTabChain({m_cbbhkzt, m_rbshouruall, m_rbjkrq, m_dtpjkrqbegin, m_dtpjkrqend, m_btn1, m_rbzhichuall,
-                            m_rbfkrq, m_dtpfkrqbegin, m_dtpfkrqend, m_btn2, m_dbgrd1, m_btn4, m_btn5});
+                            m_rbfkrq, m_dtpfkrqbegin, m_dtpfkrqend, m_btn2, m_dtplrbegin, m_dtplrend, m_btn6, m_dbgrd1,
+                            m_btn4, m_btn5});
 
     connect(income, &SearchPanel::searchRequested, this, &TFrmshouzhizhonglan::btn1Click);
     connect(expense, &SearchPanel::searchRequested, this, &TFrmshouzhizhonglan::btn2Click);
+    connect(profit, &SearchPanel::searchRequested, this, &TFrmshouzhizhonglan::btn6Click);
+    connect(this, &TFrmshouzhizhonglan::orderClicked, m_profit, &OrderProfitBox::orderShown);
     connect(m_dbgrd1, &QTableView::clicked, this, &TFrmshouzhizhonglan::dbgrd1CellClick);
     WindowKit::exportOnClick(m_btn4, m_context, m_dbgrd1, ExportTitle, [] { return ExportTitle; });
     connect(m_btn5, &QPushButton::clicked, this, &QDialog::reject);
@@ -173,6 +191,10 @@ void TFrmshouzhizhonglan::FormShow()
     const QDate today = m_context.clock.today();
     for (QDateEdit *picker : {m_dtpjkrqbegin, m_dtpjkrqend, m_dtpfkrqbegin, m_dtpfkrqend})
         picker->setDate(today);
+    // The weddings of this year, those still to come included.
+    m_dtplrbegin->setDate(QDate(today.year(), 1, 1));
+    m_dtplrend->setDate(QDate(today.year(), 12, 31));
+    m_profit->orderShown(0);
     // Each showing starts with an empty result.
     FinanceOverview overview(m_context.db, m_context.state.shopId, m_context.state.isAdmin);
     overview.clearIncome();
@@ -218,6 +240,36 @@ void TFrmshouzhizhonglan::btn2Click()
     m_lblsum->setText(total && *total ? (*total)->toString() : QString());
     if (!total)
         m_context.prompter.message(this, total.message());
+}
+
+void TFrmshouzhizhonglan::btn6Click()
+{
+    m_context.ensureConnection(this);
+    OrderProfit profit(m_context.db);
+    showList(profit.monthDataset());
+    m_lblsum->clear();
+    // Administrators see every shop, as in the other lists.
+    const QString shop = m_context.state.isAdmin ? QString() : m_context.state.shopId;
+    const QDate from = m_dtplrbegin->date();
+    const QDate to = m_dtplrend->date();
+    if (const Status opened = profit.openMonths(from, to, shop); !opened) {
+        m_context.prompter.message(this, opened.message());
+        return;
+    }
+    // The period's figures are the sums of the months listed.
+    SharedDataset *months = profit.monthDataset();
+    months->readToEnd();
+    OrderProfit::Month sum;
+    for (int row = 0; row < months->rowCount(); ++row) {
+        sum.orders += months->value(row, u"定单数"_s).toInt();
+        sum.signedAmount += Money::fromNumber(months->value(row, u"签单金额"_s));
+        sum.received += Money::fromNumber(months->value(row, u"已收金额"_s));
+        sum.costs += Money::fromNumber(months->value(row, u"支出金额"_s));
+        sum.profit += Money::fromNumber(months->value(row, u"利润"_s));
+    }
+    m_lblsum->setText(
+        u"定单 %1 个，签单 %2 元，已收 %3 元，支出 %4 元，利润 %5 元"_s.arg(sum.orders)
+            .arg(sum.signedAmount.toString(), sum.received.toString(), sum.costs.toString(), sum.profit.toString()));
 }
 
 void TFrmshouzhizhonglan::dbgrd1CellClick(const QModelIndex &index)

@@ -12,9 +12,11 @@ class QModelIndex;
 class QPushButton;
 class QRadioButton;
 class QTableView;
+class OrderProfitBox;
 
-// "收支查询": what the shop has received on its orders in a settlement state, and which expense
-// lines it has booked, in one result grid with its total. Made once and shown modally many times.
+// "收支查询": what the shop has received on its orders in a settlement state, which expense lines
+// it has booked, and what its weddings earned month by month, in one result grid with its total;
+// the order of a clicked row shows its profit beneath. Made once and shown modally many times.
 class TFrmshouzhizhonglan : public QDialog {
     Q_OBJECT
 
@@ -29,6 +31,7 @@ public:
     void FormShow();
     void btn1Click();
     void btn2Click();
+    void btn6Click();
     void FormClose();
 
 Q_SIGNALS:
@@ -57,6 +60,10 @@ private:
     QDateEdit *m_dtpfkrqbegin = nullptr;
     QDateEdit *m_dtpfkrqend = nullptr;
     QPushButton *m_btn2 = nullptr;
+    QDateEdit *m_dtplrbegin = nullptr;
+    QDateEdit *m_dtplrend = nullptr;
+    QPushButton *m_btn6 = nullptr;
+    OrderProfitBox *m_profit = nullptr;
     QTableView *m_dbgrd1 = nullptr;
     QLabel *m_lblsum = nullptr;
     QPushButton *m_btn4 = nullptr;

@@ -228,7 +228,7 @@ QWidget *TFrmDingDanMingxi::buildPages()
     m_tsrenyuan = page(u"tsrenyuan"_s, u"选择工作人员"_s);
     m_tshetong = page(u"tshetong"_s, u"合同信息"_s);
 
-    QWidget *amounts = page(u"tsdingdanfeiyong"_s, u"定单费用"_s);
+    QWidget *amounts = m_tsdingdanfeiyong = page(u"tsdingdanfeiyong"_s, u"定单费用"_s);
     m_edtFYZJ = WindowKit::makeLineEdit(u"edtFYZJ"_s, amounts);
     m_edtFYZJ->setEnabled(false);
     m_edtQDJE = WindowKit::makeLineEdit(u"edtQDJE"_s, amounts);
@@ -515,6 +515,7 @@ void TFrmDingDanMingxi::btn3Click()
         return;
     }
     showAmounts(*changed);
+    Q_EMIT amountsChanged(m_orderNo);
     m_context.prompter.message(this, EffectiveOrderService::AmountsChanged);
 }
 

@@ -52,6 +52,8 @@ public:
     QWidget *flowersPage() const { return m_tshuacai; }
     QWidget *staffPage() const { return m_tsrenyuan; }
     QWidget *contractPage() const { return m_tshetong; }
+    // "定单费用": its box layout ends with a stretch; more figures go before it.
+    QWidget *amountsPage() const { return m_tsdingdanfeiyong; }
     // The order number the contract tab works on (edthtddh) and "生成&&预览合同", for the tab.
     QLineEdit *contractOrderBox() const { return m_edthtddh; }
     QPushButton *ceremonyButton() const { return m_Button6; }
@@ -89,6 +91,8 @@ Q_SIGNALS:
     // The window is shown for an order (0 when none): the tabs list all its allocations and
     // assignments.
     void orderShown(qint64 orderNo);
+    // "修改定单金额" stored a new signed amount for the order.
+    void amountsChanged(qint64 orderNo);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -148,6 +152,7 @@ private:
     QWidget *m_tshuacai = nullptr;
     QWidget *m_tsrenyuan = nullptr;
     QWidget *m_tshetong = nullptr;
+    QWidget *m_tsdingdanfeiyong = nullptr;
     QLineEdit *m_edtFYZJ = nullptr;
     QLineEdit *m_edtQDJE = nullptr;
     QLineEdit *m_edtYFJE = nullptr;

@@ -317,6 +317,66 @@ private Q_SLOTS:
         QCOMPARE(told.size(), 3);
         QCOMPARE(told.at(2).at(0).toLongLong(), 1);
     }
+
+    // The order of a clicked row shows what it earned beneath the list; a row of an order that
+    // no longer exists says so instead of showing the last order's figures.
+    void clickedOrderShowsItsProfit()
+    {
+        addExpense(m_ui->db(), {.orderNo = 1, .kind = u"人员支出"_s, .amount = u"600.5"_s, .shop = Shop});
+        addExpense(m_ui->db(), {.orderNo = 1, .kind = u"运费"_s, .amount = u"0.2"_s, .shop = Shop});
+        show();
+        const auto figure = [this](const QString &name) { return child<QLabel>(window(), name)->text(); };
+        QCOMPARE(figure(u"lbllr"_s), QString());
+        button(u"btn1"_s)->click();
+        clickRow(grid(), u"定单号"_s, u"1"_s);
+        const QStringList shown{figure(u"lblqdje"_s), figure(u"lblysje"_s),   figure(u"lblwfje"_s),
+                                figure(u"lblhczc"_s), figure(u"lblhuacai"_s), figure(u"lblryzc"_s),
+                                figure(u"lblqtzc"_s), figure(u"lblzczj"_s),   figure(u"lbllr"_s),
+                                figure(u"lbllrl"_s)};
+        QCOMPARE(shown, (QStringList{u"3000 元"_s, u"1500 元"_s, u"1500 元"_s, u"250 元"_s, u"0 元"_s, u"600.5 元"_s,
+                                     u"0.2 元"_s, u"850.7 元"_s, u"2149.3 元"_s, u"71.6%"_s}));
+
+        button(u"btn2"_s)->click();
+        clickRow(grid(), u"定单号"_s, u"4"_s);
+        QCOMPARE(figure(u"lbllr"_s), QString());
+        QCOMPARE(figure(u"lblzt"_s), u"该定单不存在（可能已被删除）"_s);
+    }
+
+    // 利润汇总 lists the confirmed weddings of the period month by month, with the period's sums.
+    void monthSummary()
+    {
+        TDataModule1 &db = m_ui->db();
+        const OrderRow Confirmed{.shop = Shop, .state = OrderState::Effective};
+        addOrder(db, {.orderNo = 5, .wedding = QDate(2026, 6, 10), .signedAmount = 1000}, Confirmed);
+        addOrder(db, {.orderNo = 6, .wedding = QDate(2026, 6, 20), .signedAmount = u"0.3"_s}, Confirmed);
+        addOrder(db, {.orderNo = 7, .state = OrderState::Reserved, .wedding = QDate(2026, 6, 1), .signedAmount = 99},
+                 Confirmed);
+        addOrder(db, {.orderNo = 8, .wedding = QDate(2027, 1, 1), .signedAmount = 99}, Confirmed);
+        addOrder(db, {.orderNo = 9, .shop = OtherShop, .wedding = QDate(2026, 9, 9), .signedAmount = 500}, Confirmed);
+        addPayment(db, {.orderNo = 5, .amount = u"0.1"_s, .shop = Shop});
+        addPayment(db, {.orderNo = 6, .amount = u"0.2"_s, .shop = Shop});
+        addExpense(db, {.orderNo = 5, .kind = u"人员支出"_s, .amount = 300, .shop = Shop});
+
+        show();
+        QCOMPARE(picker(u"dtplrbegin"_s)->date(), QDate(2026, 1, 1));
+        QCOMPARE(picker(u"dtplrend"_s)->date(), QDate(2026, 12, 31));
+        button(u"btn6"_s)->click();
+        QCOMPARE(titles(grid()),
+                 (QStringList{u"月份"_s, u"定单数"_s, u"签单金额"_s, u"已收金额"_s, u"支出金额"_s, u"利润"_s}));
+        QCOMPARE(column(grid(), u"月份"_s), QStringList{u"2026-06"_s});
+        QCOMPARE(column(grid(), u"利润"_s), QStringList{u"700.3"_s});
+        QCOMPARE(total(), u"定单 2 个，签单 1000.3 元，已收 0.3 元，支出 300 元，利润 700.3 元"_s);
+
+        // An administrator sees every shop's weddings.
+        m_ui->logOn(u"3"_s);
+        button(u"btn6"_s)->click();
+        QCOMPARE(column(grid(), u"月份"_s), (QStringList{u"2026-06"_s, u"2026-09"_s}));
+        QCOMPARE(total(), u"定单 3 个，签单 1500.3 元，已收 0.3 元，支出 300 元，利润 1200.3 元"_s);
+
+        // Back to the income list, with its own columns.
+        button(u"btn1"_s)->click();
+        QCOMPARE(grid()->model(), incomeList());
+    }
 };
 
 QTEST_MAIN(TestFrmShouzhizhonglan)

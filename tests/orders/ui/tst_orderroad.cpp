@@ -13,8 +13,12 @@
 #include "contracts/ContractTemplates.h"
 #include "contracts/ui/TFrmDingDanTiaoMu.h"
 #include "contracts/ui/TFrmHetong.h"
+#include "data/Money.h"
 #include "data/Query.h"
+#include "finance/ui/TFrmShouru.h"
 #include "finance/ui/TFrmYongjin.h"
+#include "finance/ui/TFrmshouzhizhonglan.h"
+#include "finance/ui/TFrmzhichu.h"
 #include "goods/Purchasing.h"
 #include "goods/ui/TFrmAddgoods.h"
 #include "goods/ui/TFrmKucunPandian.h"
@@ -36,6 +40,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
@@ -317,6 +322,7 @@ private Q_SLOTS:
         goodsForTheWeddingCar();
         staffForTheWedding();
         contractsForTheCouple();
+        paymentsUntilSettledAndWhatTheWeddingEarned();
     }
 
 private:
@@ -510,6 +516,90 @@ private:
         QCOMPARE(column(db(), u"select 化妆合同, 摄像合同, 摄影合同, 婚车合同, 其他合同, 婚庆合同 "
                               "from hetongbiao where 定单号=1"_s),
                  QStringList{u"未签|未签|未签|未签|未签|已签"_s});
+    }
+
+    // The rest of the signed amount is paid in two payments in 收入登记, which settles the order;
+    // a transport cost is added in 支出明细; 收支明细 and the processing window's 定单费用 tab show
+    // what the wedding earned: 2800 signed against 100 of goods, 1400.5 of staff and 200 of other.
+    void paymentsUntilSettledAndWhatTheWeddingEarned()
+    {
+        m_ui->prompter.messages.clear();
+        const Money owed =
+            Money::fromCents(280000)
+            - Money::fromNumber(column(db(), u"select sum(交款金额) from huankuanbiao"_s).value(0).toDouble());
+        QVERIFY2(owed > Money::fromCents(100000), qPrintable(owed.toString()));
+        onNextModal<TFrmShouru>(this, [owed](TFrmShouru *income) {
+            [income, owed] {
+                auto *orders = child<QTableView>(income, u"dbgrd2"_s);
+                QTRY_COMPARE(orders->model()->rowCount(), 1);
+                doubleClickRow(orders, 0);
+                QCOMPARE(child<QLineEdit>(income, u"edtqk"_s)->text(), owed.toString());
+                auto *amount = child<QLineEdit>(income, u"edthkje"_s);
+                for (const Money part : {Money::fromCents(100000), owed - Money::fromCents(100000)}) {
+                    QTest::keyClicks(amount, part.toString());
+                    QTest::keyClick(amount, Qt::Key_Return);
+                }
+                QCOMPARE(child<QLineEdit>(income, u"edtqk"_s)->text(), u"0"_s);
+                QVERIFY(!child<QPushButton>(income, u"btn1"_s)->isEnabled());
+            }();
+            income->reject();
+        });
+        m_main->command(u"menusrdj"_s)->trigger();
+        QCOMPARE(m_ui->prompter.messages, QStringList(2, u"还款信息已经录入"_s));
+        QCOMPARE(column(db(), u"select 状态, count(*) from huankuanbiao where 定单号=1 group by 状态"_s),
+                 QStringList{u"已结款|3"_s});
+
+        onNextModal<TFrmzhichu>(this, [](TFrmzhichu *expenses) {
+            [expenses] {
+                auto *orders = child<QTableView>(expenses, u"dbgrd1"_s);
+                QTRY_VERIFY(rowWith(orders, u"定单号"_s, u"1"_s) >= 0);
+                QTest::mouseClick(
+                    orders->viewport(), Qt::LeftButton, {},
+                    orders->visualRect(orders->model()->index(rowWith(orders, u"定单号"_s, u"1"_s), 0)).center());
+                QCOMPARE(child<QLabel>(expenses, u"lbl12"_s)->text(), u"费用总计：1500.5 元"_s);
+                child<QLineEdit>(expenses, u"edtlx"_s)->setText(u"场地运费"_s);
+                child<QLineEdit>(expenses, u"edtje"_s)->setText(u"200"_s);
+                QTest::mouseClick(child<QPushButton>(expenses, u"btn4"_s), Qt::LeftButton);
+                QCOMPARE(child<QLabel>(expenses, u"lbl12"_s)->text(), u"费用总计：1700.5 元"_s);
+            }();
+            expenses->reject();
+        });
+        m_main->command(u"menuzcdj"_s)->trigger();
+        QCOMPARE(m_ui->prompter.messages.size(), 2);
+
+        const QStringList earned{u"2800 元"_s, u"1700.5 元"_s, u"1099.5 元"_s, u"39.3%"_s};
+        const auto profitShown = [](QWidget *window) {
+            QStringList out;
+            for (const QString &name : {u"lblqdje"_s, u"lblzczj"_s, u"lbllr"_s, u"lbllrl"_s})
+                out << child<QLabel>(window, name)->text();
+            return out;
+        };
+        onNextModal<TFrmshouzhizhonglan>(this, [&earned, &profitShown](TFrmshouzhizhonglan *overview) {
+            [&] {
+                auto *states = child<QComboBox>(overview, u"cbbhkzt"_s);
+                states->setCurrentIndex(states->findText(u"已结款"_s));
+                QTest::mouseClick(child<QPushButton>(overview, u"btn1"_s), Qt::LeftButton);
+                auto *grid = child<QTableView>(overview, u"dbgrd1"_s);
+                QCOMPARE(rowWith(grid, u"已付金额"_s, u"2800"_s), 0);
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                  grid->visualRect(grid->model()->index(0, 0)).center());
+                QCOMPARE(profitShown(overview), earned);
+            }();
+            overview->reject();
+        });
+        m_main->command(u"menuszzl"_s)->trigger();
+
+        onNextModal<TFrmDingDanMingxi>(this, [&earned, &profitShown](TFrmDingDanMingxi *processing) {
+            [&] {
+                QTRY_COMPARE(child<QLineEdit>(processing, u"edtbeizhuorder"_s)->text(), u"1"_s);
+                auto *pages = child<QTabWidget>(processing, u"pgc1"_s);
+                pages->setCurrentWidget(processing->amountsPage());
+                QCOMPARE(profitShown(processing), earned);
+            }();
+            processing->reject();
+        });
+        m_ui->context.showEffectiveOrder(m_main.get(), WindowPlumbing::Showing::Modal);
+        QCOMPARE(m_ui->prompter.messages.size(), 2);
     }
 
     // In the processing window opened for order 1: the order shows and is marked viewed; the
