@@ -16,6 +16,9 @@ OrderProfitBox::OrderProfitBox(AppContext &context, QWidget *parent)
     // Three columns of figures: what the customer owes, what the order cost, what it earned.
     auto *grid = new QGridLayout(this);
     grid->setHorizontalSpacing(12);
+    // Some air between the three columns.
+    for (int column : {2, 4})
+        grid->setColumnMinimumWidth(column, 110);
     const auto figure = [this, grid](int row, int column, const QString &name, const QString &caption) {
         auto *value = new QLabel(this);
         value->setObjectName(name);
@@ -46,8 +49,7 @@ OrderProfitBox::OrderProfitBox(AppContext &context, QWidget *parent)
     m_lblzt->setObjectName(u"lblzt"_s);
     m_lblzt->setWordWrap(true);
     grid->addWidget(m_lblzt, 3, 4, 2, 2);
-    for (int column : {1, 3, 5})
-        grid->setColumnStretch(column, 1);
+    grid->setColumnStretch(6, 1);
     clearFigures(QString());
 }
 

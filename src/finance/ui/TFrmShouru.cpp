@@ -54,7 +54,7 @@ TFrmShouru::TFrmShouru(AppContext &context, QWidget *parent)
     setWindowTitle(u"收入登记"_s);
     setModal(true);
     buildControls();
-    resize(860, 600);
+    resize(900, 660);
 }
 
 TFrmShouru::~TFrmShouru() = default;
@@ -80,7 +80,8 @@ void TFrmShouru::buildControls()
     m_dtpend = dates.to;
     if (auto *to = search->findChild<QLabel *>(u"lblto"_s))
         to->setText(u"->"_s);
-    m_btn4 = search->addSearchButton(u"btn4"_s, u"查询"_s, 1, 6);
+    // An empty column before the button takes the spare width, so each name box stays by its choice.
+    m_btn4 = search->addSearchButton(u"btn4"_s, u"查询"_s, 1, 8);
 
     Payments payments = service();
     auto *grpOrders = new QGroupBox(u"定单信息"_s, this);
@@ -132,8 +133,9 @@ void TFrmShouru::buildControls()
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(search);
-    layout->addWidget(grpOrders, 1);
-    layout->addLayout(lower, 1);
+    // The orders are the list worked through; an order has only a few payments.
+    layout->addWidget(grpOrders, 3);
+    layout->addLayout(lower, 2);
 
     m_Timer1 = new QTimer(this);
     m_Timer1->setObjectName(u"Timer1"_s);

@@ -60,7 +60,7 @@ TFrmshouzhizhonglan::TFrmshouzhizhonglan(AppContext &context, QWidget *parent)
     setWindowTitle(u"收支查询"_s);
     setModal(true);
     buildControls();
-    resize(1000, 640);
+    resize(1100, 760);
 }
 
 TFrmshouzhizhonglan::~TFrmshouzhizhonglan() = default;
@@ -103,12 +103,11 @@ void TFrmshouzhizhonglan::buildControls()
     m_dtplrbegin = weddings.from;
     m_dtplrend = weddings.to;
     periodLabel->setBuddy(m_dtplrbegin);
-    m_btn6 = profit->addSearchButton(u"btn6"_s, u"查询"_s, 1, 3);
+    m_btn6 = profit->addSearchButton(u"btn6"_s, u"查询"_s, 0, 3);
 
     m_queries = new QHBoxLayout;
     m_queries->addWidget(income, 1);
     m_queries->addWidget(expense, 1);
-    m_queries->addWidget(profit, 1);
 
     auto *results = new QGroupBox(u"查询结果"_s, this);
     results->setObjectName(u"grpjieguo"_s);
@@ -153,6 +152,7 @@ void TFrmshouzhizhonglan::buildControls()
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(m_queries);
+    layout->addWidget(profit);
     layout->addWidget(results, 1);
     layout->addLayout(commands);
 
