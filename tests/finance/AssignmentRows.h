@@ -26,12 +26,5 @@ inline QStringList assignmentStates(TDataModule1 &db)
 // Every column of every assignment, to show that an action wrote nothing.
 inline QString assignmentSnapshot(TDataModule1 &db)
 {
-    QStringList lines;
-    for (const Row &row : rows(db, u"select * from renyuanfenpeibiao order by 定单号, 姓名, 职务"_s)) {
-        QStringList fields;
-        for (auto it = row.begin(); it != row.end(); ++it)
-            fields << it.key() + u'=' + it.value().toString();
-        lines << fields.join(u',');
-    }
-    return lines.join(u'\n');
+    return snapshot(db, {u"select * from renyuanfenpeibiao order by 定单号, 姓名, 职务"_s});
 }

@@ -27,15 +27,7 @@ const QString Settled = PaymentState::Settled;
 // Every payment row, each column as the data layer reads it, in a fixed order.
 QString paymentSnapshot(TDataModule1 &db)
 {
-    QStringList lines;
-    for (const Row &row :
-         rows(db, u"select * from huankuanbiao order by 定单号, 收款日期, 交款类型, 门店编号, 状态"_s)) {
-        QStringList fields;
-        for (auto it = row.begin(); it != row.end(); ++it)
-            fields << it.key() + u'=' + it.value().toString();
-        lines << fields.join(u',');
-    }
-    return lines.join(u'\n');
+    return snapshot(db, {u"select * from huankuanbiao order by 定单号, 收款日期, 交款类型, 门店编号, 状态"_s});
 }
 
 // The 状态 of each payment row of the order, sorted.

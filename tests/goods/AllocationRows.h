@@ -47,18 +47,9 @@ inline QString stockOf(TDataModule1 &db, const QString &item)
 // Every row of the tables an allocation writes, in a fixed order, to show that nothing changed.
 inline QString allocationSnapshot(TDataModule1 &db)
 {
-    QStringList lines;
-    for (const QString &sql : {u"select * from dingdanbiao order by 定单号"_s,
-                               u"select * from dingdanwupinbiao order by 定单号, 服务名称, 物品名称, 数量"_s,
-                               u"select * from dingdanhuacaibiao order by 定单号, 服务名称, 物品名称, 数量"_s,
-                               u"select * from dingdanzhichufeiyongbiao order by 定单号, 名称, 数量"_s,
-                               u"select * from kucunbiao order by 物品名称"_s}) {
-        for (const Row &row : rows(db, sql)) {
-            QStringList fields;
-            for (auto it = row.begin(); it != row.end(); ++it)
-                fields << it.key() + u'=' + it.value().toString();
-            lines << fields.join(u',');
-        }
-    }
-    return lines.join(u'\n');
+    return snapshot(db, {u"select * from dingdanbiao order by 定单号"_s,
+                         u"select * from dingdanwupinbiao order by 定单号, 服务名称, 物品名称, 数量"_s,
+                         u"select * from dingdanhuacaibiao order by 定单号, 服务名称, 物品名称, 数量"_s,
+                         u"select * from dingdanzhichufeiyongbiao order by 定单号, 名称, 数量"_s,
+                         u"select * from kucunbiao order by 物品名称"_s});
 }

@@ -12,16 +12,7 @@ inline const AssignmentRow Earlier{.fee = u"100"_s};
 // Every row of the tables an assignment writes, in a fixed order, to show that nothing changed.
 inline QString staffSnapshot(TDataModule1 &db)
 {
-    QStringList lines;
-    for (const QString &sql : {u"select * from dingdanbiao order by 定单号"_s,
-                               u"select * from renyuanfenpeibiao order by 定单号, 职务, 姓名, 工作时间, 备注"_s,
-                               u"select * from dingdanzhichufeiyongbiao order by 定单号, 支出类别, 分类, 名称"_s}) {
-        for (const Row &row : rows(db, sql)) {
-            QStringList fields;
-            for (auto it = row.begin(); it != row.end(); ++it)
-                fields << it.key() + u'=' + it.value().toString();
-            lines << fields.join(u',');
-        }
-    }
-    return lines.join(u'\n');
+    return snapshot(db, {u"select * from dingdanbiao order by 定单号"_s,
+                         u"select * from renyuanfenpeibiao order by 定单号, 职务, 姓名, 工作时间, 备注"_s,
+                         u"select * from dingdanzhichufeiyongbiao order by 定单号, 支出类别, 分类, 名称"_s});
 }

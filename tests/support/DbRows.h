@@ -59,6 +59,22 @@ inline QStringList texts(SharedDataset *dataset, const QString &column)
 // The order numbers a dataset lists, top to bottom.
 inline QStringList orderNumbers(SharedDataset *dataset) { return texts(dataset, u"定单号"_s); }
 
+// Every row the statements return, each column as the data layer reads it, one line a row: the
+// same text before and after an action shows that it wrote nothing.
+inline QString snapshot(TDataModule1 &db, const QStringList &statements)
+{
+    QStringList lines;
+    for (const QString &sql : statements) {
+        for (const Row &row : rows(db, sql)) {
+            QStringList fields;
+            for (auto it = row.begin(); it != row.end(); ++it)
+                fields << it.key() + u'=' + it.value().toString();
+            lines << fields.join(u',');
+        }
+    }
+    return lines.join(u'\n');
+}
+
 // An order's rows (dingdanbiao and the tables that hold rows of it by 定单号).
 
 // Sets the order's 状态 (未查看, 已查看).
@@ -83,17 +99,8 @@ inline int rowsOf(TDataModule1 &db, const QString &table, qint64 orderNo)
 // order, to show that an action wrote nothing.
 inline QString orderSnapshot(TDataModule1 &db)
 {
-    QStringList lines;
-    for (const QString &sql :
-         {u"select * from dingdanbiao order by 定单号"_s, u"select * from dingdanshujubiao order by 定单号, 编号"_s,
-          u"select * from zhuchibiao order by 定单号, 名称"_s,
-          u"select * from huankuanbiao order by 定单号, 交款类型, 交款金额"_s}) {
-        for (const Row &row : rows(db, sql)) {
-            QStringList fields;
-            for (auto it = row.begin(); it != row.end(); ++it)
-                fields << it.key() + u'=' + it.value().toString();
-            lines << fields.join(u',');
-        }
-    }
-    return lines.join(u'\n');
+    return snapshot(db, {u"select * from dingdanbiao order by 定单号"_s,
+                         u"select * from dingdanshujubiao order by 定单号, 编号"_s,
+                         u"select * from zhuchibiao order by 定单号, 名称"_s,
+                         u"select * from huankuanbiao order by 定单号, 交款类型, 交款金额"_s});
 }

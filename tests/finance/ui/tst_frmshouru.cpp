@@ -41,14 +41,7 @@ QStringList statesOf(TDataModule1 &db, qint64 orderNo)
 
 QString paymentSnapshot(TDataModule1 &db)
 {
-    QStringList lines;
-    for (const Row &row : rows(db, u"select * from huankuanbiao order by 定单号, 收款日期, 交款金额, 门店编号"_s)) {
-        QStringList fields;
-        for (auto it = row.begin(); it != row.end(); ++it)
-            fields << it.key() + u'=' + it.value().toString();
-        lines << fields.join(u',');
-    }
-    return lines.join(u'\n');
+    return snapshot(db, {u"select * from huankuanbiao order by 定单号, 收款日期, 交款金额, 门店编号"_s});
 }
 
 } // namespace

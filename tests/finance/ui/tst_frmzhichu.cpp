@@ -25,14 +25,7 @@ const QString Shop = u"01"_s;
 // Every column of every expense line, in a fixed order.
 QString expenseSnapshot(TDataModule1 &db)
 {
-    QStringList lines;
-    for (const Row &row : rows(db, u"select * from dingdanzhichufeiyongbiao order by 定单号, 支出类别, 金额"_s)) {
-        QStringList fields;
-        for (auto it = row.begin(); it != row.end(); ++it)
-            fields << it.key() + u'=' + it.value().toString();
-        lines << fields.join(u',');
-    }
-    return lines.join(u'\n');
+    return snapshot(db, {u"select * from dingdanzhichufeiyongbiao order by 定单号, 支出类别, 金额"_s});
 }
 
 } // namespace
