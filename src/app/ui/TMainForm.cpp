@@ -35,6 +35,7 @@
 #include "orders/ui/TFrmOrder.h"
 #include "orders/ui/TFrmShengXiaoDanChaxun.h"
 #include "orders/ui/TFrmYudingOrder.h"
+#include "stats/ui/TFrmtodayorderinfo.h"
 #include "widgets/AppContext.h"
 #include "widgets/Prompter.h"
 
@@ -75,6 +76,7 @@ const QString StaffFeesCommand = u"menuyjgl"_s;
 const QString IncomeCommand = u"menusrdj"_s;
 const QString ExpensesCommand = u"menuzcdj"_s;
 const QString FinanceOverviewCommand = u"menuszzl"_s;
+const QString TodayOrdersCommand = u"menujrtj"_s;
 const QString UsersCommand = u"menuyhgl"_s;
 // No menu item opens the contract list; the reminders do, by its class name.
 const QString ContractListCommand = u"TFrmDingDanTiaoMu"_s;
@@ -141,6 +143,7 @@ void TMainForm::registerWindows()
     m_windows.add(StaffFeesCommand, [this] { return new TFrmYongjin(m_context, this); });
     m_windows.add(IncomeCommand, [this] { return new TFrmShouru(m_context, this); });
     m_windows.add(ExpensesCommand, [this] { return new TFrmzhichu(m_context, this); });
+    m_windows.add(TodayOrdersCommand, [this] { return new TFrmtodayorderinfo(m_context, this); });
     m_windows.add(FinanceOverviewCommand, [this] { return new TFrmshouzhizhonglan(m_context, this); });
     m_windows.add(UsersCommand, [this] { return new TFrmUserset(m_context, this); });
 }
@@ -236,11 +239,12 @@ void TMainForm::buildMenu()
 
     QMenu *queries = bar->addMenu(u"查询统计"_s);
     queries->setObjectName(u"menu4"_s);
-    addCommand(queries, u"menujrtj"_s, u"当日定单信息"_s);
-    addCommand(queries, u"menuddtj"_s, u"定单统计"_s);
-    addCommand(queries, u"menuryfp"_s, u"工作人员查询"_s);
-    addCommand(queries, u"menuddwp"_s, u"定单所需耗材"_s);
-    addCommand(queries, u"menuddhc"_s, u"定单所需花材"_s);
+    for (const auto &[command, text] :
+         {std::pair{TodayOrdersCommand, u"当日定单信息"_s}, std::pair{u"menuddtj"_s, u"定单统计"_s},
+          std::pair{u"menuryfp"_s, u"工作人员查询"_s}, std::pair{u"menuddwp"_s, u"定单所需耗材"_s},
+          std::pair{u"menuddhc"_s, u"定单所需花材"_s}})
+        connect(addCommand(queries, command, text), &QAction::triggered, this,
+                [this, command] { openWindow(command); });
 
     QMenu *settings = bar->addMenu(u"设置"_s);
     settings->setObjectName(u"menu5"_s);

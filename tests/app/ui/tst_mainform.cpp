@@ -366,8 +366,8 @@ private Q_SLOTS:
         QCOMPARE(opened, purchasing ? u"TFrmAddgoods"_s : u"TFrmKucunPandian"_s);
     }
 
-    // The people windows open from their menu items, modally.
-    void peopleCommandsOpenTheirWindows_data()
+    // The people, finance and statistics windows open from their menu items, modally.
+    void commandsOpenTheirWindows_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("window");
@@ -376,8 +376,12 @@ private Q_SLOTS:
         QTest::newRow("staff") << u"menuryxx"_s << u"TFrmWorkerset"_s << u"工作人员录入"_s;
         QTest::newRow("company") << u"menucompanyinfo"_s << u"TFrmCompanyInfo"_s << u"公司信息录入"_s;
         QTest::newRow("fees") << u"menuyjgl"_s << u"TFrmYongjin"_s << u"工作人员费用管理"_s;
+        QTest::newRow("income") << u"menusrdj"_s << u"TFrmShouru"_s << u"收入登记"_s;
+        QTest::newRow("expenses") << u"menuzcdj"_s << u"TFrmzhichu"_s << u"支出明细"_s;
+        QTest::newRow("overview") << u"menuszzl"_s << u"TFrmshouzhizhonglan"_s << u"收支查询"_s;
+        QTest::newRow("today's orders") << u"menujrtj"_s << u"TFrmtodayorderinfo"_s << u"当日定单信息"_s;
     }
-    void peopleCommandsOpenTheirWindows()
+    void commandsOpenTheirWindows()
     {
         QFETCH(QString, command);
         QFETCH(QString, window);
