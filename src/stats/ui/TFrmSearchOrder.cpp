@@ -105,8 +105,8 @@ void TFrmSearchOrder::FormShow()
 void TFrmSearchOrder::rbdefineClick()
 {
     const bool byCondition = m_rbdefine->isChecked();
-    for (QWidget *field : {static_cast<QWidget *>(m_dtpqdrqbegin), static_cast<QWidget *>(m_dtpqdrqend),
-                           static_cast<QWidget *>(m_cbbddzt)})
+    const QList<QWidget *> conditions{m_dtpqdrqbegin, m_dtpqdrqend, m_cbbddzt};
+    for (QWidget *field : conditions)
         field->setEnabled(byCondition);
 }
 

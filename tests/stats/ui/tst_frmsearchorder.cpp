@@ -241,7 +241,7 @@ private Q_SLOTS:
         QCOMPARE(book.text(7, 4), u"3"_s);
         QCOMPARE(book.lastRow(), 7);
         for (int row : {1, 3, 4})
-            QVERIFY2(book.isRowBold(row) || book.isBold(row, 2), qPrintable(QString::number(row)));
+            QVERIFY2(book.isBold(row, 2), qPrintable(QString::number(row)));
         QVERIFY(!book.isBold(5, 2));
         for (const QPoint &cell : book.cells())
             QVERIFY2(cell.x() >= 2, qPrintable(Workbook::cellName(cell.y(), cell.x())));
