@@ -1,0 +1,86 @@
+#include "OrderStatistics.h"
+
+#include "data/Failure.h"
+#include "data/OrderVocabulary.h"
+#include "data/SharedDataset.h"
+#include "data/TDataModule1.h"
+#include "data/Where.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString OrderColumns = u"select 婚礼日期,典礼时间,定单号,新郎,新娘,新郎电话,新娘电话,新房地址,娘家地址,定单日期,"
+                             u"定单状态,委托人,委托人电话,接待员,接待电话,预定酒店,典礼位置,签单金额,定金,门店编号 "
+                             u"from dingdanbiao "_s;
+// The order number keeps weddings of one day in a steady order.
+const QString Ordering = u" order by 婚礼日期, 定单号"_s;
+
+} // namespace
+
+Status StatisticsSheet::checkRange(const QDate &from, const QDate &to)
+{
+    if (from.isValid() && to.isValid() && from > to)
+        return Error{BackwardsMessage,
+                     u"from %1 after to %2"_s.arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)),
+                     ErrorKind::Input};
+    return {};
+}
+
+QString StatisticsSheet::dateLine(const QDate &from, const QDate &to)
+{
+    return u"婚礼日期："_s + from.toString(Qt::ISODate) + u"->"_s + to.toString(Qt::ISODate);
+}
+
+QString StatisticsSheet::proposedName(const QDate &from, const QDate &to, const QString &suffix)
+{
+    return from.toString(Qt::ISODate) + u"至"_s + to.toString(Qt::ISODate) + suffix;
+}
+
+WorkbookLayout StatisticsSheet::layout(const QString &name, const QString &dateLine, WorkbookSection list)
+{
+    WorkbookLayout layout;
+    layout.sheetName = name;
+    layout.title = name;
+    layout.titleRow = 1;
+    layout.titleColumn = 2;
+    if (!dateLine.isEmpty())
+        layout.cells = {{3, 2, dateLine, true}};
+    layout.titlesRow = 4;
+    layout.recordsRow = 5;
+    layout.firstColumn = 2;
+    layout.boldRows = {1, 3, 4};
+    layout.sections = {std::move(list)};
+    return layout;
+}
+
+const QString OrderStatistics::LostChoice = u"失效"_s;
+
+OrderStatistics::OrderStatistics(TDataModule1 &db)
+    : m_db(db)
+{
+}
+
+SharedDataset *OrderStatistics::dataset() { return m_db.dataset(datasetName()); }
+
+QStringList OrderStatistics::stateChoices()
+{
+    return {OrderState::Effective, OrderState::Reserved, OrderState::Modified, LostChoice};
+}
+
+Status OrderStatistics::search(const Search &search)
+{
+    Where where(m_db.dialect());
+    if (search.criterion == Criterion::ByCondition) {
+        if (const Status range = StatisticsSheet::checkRange(search.from, search.to); !range)
+            return range;
+        where.dateRange(u"婚礼日期"_s, search.from, search.to);
+        const QString state = search.state.trimmed();
+        // No operation writes "失效": the lost orders it means are stored as 过期.
+        if (!state.isEmpty())
+            where.equals(u"定单状态"_s, state == LostChoice ? OrderState::Lost : state);
+    }
+    if (!dataset()->open(OrderColumns + where.text() + Ordering, where.bindings()))
+        return databaseFailure(dataset()->errorText());
+    return {};
+}

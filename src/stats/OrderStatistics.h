@@ -1,0 +1,65 @@
+#pragma once
+
+#include "data/Result.h"
+#include "data/WorkbookExport.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class SharedDataset;
+class TDataModule1;
+
+// What the statistics lists share: their date ranges and the workbook they are saved as.
+namespace StatisticsSheet {
+
+// A range that begins after it ends is refused with this message rather than answered with an
+// empty list, which would read as "nothing in those days".
+inline const QString BackwardsMessage = QStringLiteral("开始日期不能晚于结束日期，请重新选择");
+// Fails (ErrorKind::Input) when `from` lies after `to`.
+Status checkRange(const QDate &from, const QDate &to);
+
+// "婚礼日期：2026-05-01->2026-05-31".
+QString dateLine(const QDate &from, const QDate &to);
+// "2026-05-01至2026-05-31" + `suffix` (" 定单表"); the save dialog adds ".xlsx".
+QString proposedName(const QDate &from, const QDate &to, const QString &suffix);
+
+// `name` as sheet name and in B1, the date line (when not empty) in B3, the list's column
+// titles in row 4 and its records from row 5, all from column B; rows 1, 3 and 4 bold.
+WorkbookLayout layout(const QString &name, const QString &dateLine, WorkbookSection list);
+
+} // namespace StatisticsSheet
+
+// The order statistics: the orders of every shop whose wedding date lies in a range, of one
+// state or of any, or every order there is, with all their customer and amount columns.
+class OrderStatistics {
+public:
+    enum class Criterion {
+        ByCondition, // wedding dates in the range, and the chosen state when there is one
+        All,         // every order, whatever its dates and state
+    };
+
+    struct Search {
+        Criterion criterion = Criterion::ByCondition;
+        QDate from;
+        QDate to;
+        QString state; // one of stateChoices(); empty (or blanks) for any state
+    };
+
+    explicit OrderStatistics(TDataModule1 &db);
+
+    static QString datasetName() { return QStringLiteral("qryddborderqrp"); }
+    SharedDataset *dataset();
+
+    // The states offered to choose from. "失效" stands for the orders the lost-order list shows,
+    // those stored as lost (过期).
+    static QStringList stateChoices();
+    static const QString LostChoice;
+
+    // Lists the orders the search finds, by wedding date (then order number). A range that
+    // begins after it ends is refused (ErrorKind::Input) and leaves the list as it was.
+    Status search(const Search &search);
+
+private:
+    TDataModule1 &m_db;
+};
