@@ -67,7 +67,7 @@ void ReminderRunner::view(NoticeKind kind)
         m_openWindow(ContractListWindow);
         break;
     case NoticeKind::TodaysWeddings:
-        m_context.runCommand(OrderStatisticsCommand);
+        m_openWindow(TodaysWeddingsWindow);
         break;
     case NoticeKind::OverStock:
     case NoticeKind::Shortage:

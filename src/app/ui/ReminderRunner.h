@@ -26,9 +26,10 @@ public:
     using OpenWindow = std::function<void(const QString &command)>;
     // How long after logon the checks run.
     static constexpr int DelayMilliseconds = 5000;
-    // The windows 查看 opens: the contract list by its registry name, the others by menu command.
+    // The windows 查看 opens: the contract list by its registry name, today's weddings (the order
+    // statistics shown modelessly, searching today) by its own name, the others by menu command.
     static inline const QString ContractListWindow = QStringLiteral("TFrmDingDanTiaoMu");
-    static inline const QString OrderStatisticsCommand = QStringLiteral("menuddtj");
+    static inline const QString TodaysWeddingsWindow = QStringLiteral("TodaysWeddings");
     static inline const QString StocktakingCommand = QStringLiteral("menukcpd");
     static inline const QString LostOrdersCommand = QStringLiteral("menulsdd");
 

@@ -35,6 +35,8 @@
 #include "orders/ui/TFrmOrder.h"
 #include "orders/ui/TFrmShengXiaoDanChaxun.h"
 #include "orders/ui/TFrmYudingOrder.h"
+#include "stats/ui/TFrmSearchOrder.h"
+#include "stats/ui/TFrmSearchWorker.h"
 #include "stats/ui/TFrmtodayorderinfo.h"
 #include "widgets/AppContext.h"
 #include "widgets/Prompter.h"
@@ -77,6 +79,8 @@ const QString IncomeCommand = u"menusrdj"_s;
 const QString ExpensesCommand = u"menuzcdj"_s;
 const QString FinanceOverviewCommand = u"menuszzl"_s;
 const QString TodayOrdersCommand = u"menujrtj"_s;
+const QString OrderStatisticsCommand = u"menuddtj"_s;
+const QString StaffStatisticsCommand = u"menuryfp"_s;
 const QString UsersCommand = u"menuyhgl"_s;
 // No menu item opens the contract list; the reminders do, by its class name.
 const QString ContractListCommand = u"TFrmDingDanTiaoMu"_s;
@@ -100,7 +104,12 @@ TMainForm::TMainForm(AppContext &context, QWidget *parent)
     setCentralWidget(m_background);
 
     m_previousPlumbing = std::exchange(m_context.plumbing, this);
-    m_reminderRunner = new ReminderRunner(m_context, this, [this](const QString &command) { openWindow(command); });
+    m_reminderRunner = new ReminderRunner(m_context, this, [this](const QString &command) {
+        if (command == ReminderRunner::TodaysWeddingsWindow)
+            showTodaysWeddings();
+        else
+            openWindow(command);
+    });
     registerWindows();
     buildMenu();
     buildButtons(m_background);
@@ -144,6 +153,8 @@ void TMainForm::registerWindows()
     m_windows.add(IncomeCommand, [this] { return new TFrmShouru(m_context, this); });
     m_windows.add(ExpensesCommand, [this] { return new TFrmzhichu(m_context, this); });
     m_windows.add(TodayOrdersCommand, [this] { return new TFrmtodayorderinfo(m_context, this); });
+    m_windows.add(OrderStatisticsCommand, [this] { return new TFrmSearchOrder(m_context, this); });
+    m_windows.add(StaffStatisticsCommand, [this] { return new TFrmSearchWorker(m_context, this); });
     m_windows.add(FinanceOverviewCommand, [this] { return new TFrmshouzhizhonglan(m_context, this); });
     m_windows.add(UsersCommand, [this] { return new TFrmUserset(m_context, this); });
 }
@@ -184,6 +195,18 @@ TFrmDingDanMingxi *TMainForm::makeEffectiveOrderWindow()
                 contracts->previewClosed();
             });
     return window;
+}
+
+// The reminder of today's weddings: the order statistics beside the main window, listing today's.
+void TMainForm::showTodaysWeddings()
+{
+    auto *statistics = qobject_cast<TFrmSearchOrder *>(m_windows.window(OrderStatisticsCommand));
+    if (!statistics)
+        return;
+    statistics->show();
+    statistics->raise();
+    statistics->activateWindow();
+    statistics->searchToday();
 }
 
 void TMainForm::openWindow(const QString &command)

@@ -91,6 +91,7 @@ private:
     bool ensureMediaFolder();
     QWidget *makeCatalogue();
     TFrmDingDanMingxi *makeEffectiveOrderWindow();
+    void showTodaysWeddings();
     void placeButtons();
 
     AppContext &m_context;

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -214,9 +215,10 @@ private Q_SLOTS:
         writeIni(u"mediaset.ini"_s, u"mediafolder"_s, u"path"_s, state().path(u"media"_s));
         onNextModal<TFrmMsgset>(this, [](TFrmMsgset *settings) { settings->reject(); });
         m_form->menu1Click();
-        QCOMPARE(m_ui->prompter.messages,
-                 (QStringList{u"服务展示失败，请在系统参数设置中选择服务项目资料存放的路径"_s,
-                              u"系统参数设置中没有选择存放服务项目资料的路径或路径不正确，服务展示预定功能暂时不能使用"_s}));
+        QCOMPARE(
+            m_ui->prompter.messages,
+            (QStringList{u"服务展示失败，请在系统参数设置中选择服务项目资料存放的路径"_s,
+                         u"系统参数设置中没有选择存放服务项目资料的路径或路径不正确，服务展示预定功能暂时不能使用"_s}));
     }
 
     void closeAsksAndIsRefusedDuringOrderEntry()
@@ -283,8 +285,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Sunday") << QDateTime(QDate(2026, 12, 13), QTime(9, 30)) << u"当前日期：2026-12-13 09:30:00  星期日"_s;
-        QTest::newRow("Monday") << QDateTime(QDate(2026, 12, 14), QTime(0, 0)) << u"当前日期：2026-12-14 00:00:00  星期一"_s;
+        QTest::newRow("Sunday") << QDateTime(QDate(2026, 12, 13), QTime(9, 30))
+                                << u"当前日期：2026-12-13 09:30:00  星期日"_s;
+        QTest::newRow("Monday") << QDateTime(QDate(2026, 12, 14), QTime(0, 0))
+                                << u"当前日期：2026-12-14 00:00:00  星期一"_s;
         QTest::newRow("Saturday") << QDateTime(QDate(2026, 12, 12), QTime(23, 59, 59))
                                   << u"当前日期：2026-12-12 23:59:59  星期六"_s;
     }
@@ -335,6 +339,23 @@ private Q_SLOTS:
         QCOMPARE(reminders.timers().size(), 5);
     }
 
+    // The notice of today's weddings shows the order statistics beside the main window, without
+    // blocking it, listing today's weddings.
+    void todaysWeddingsShowTheOrderStatistics()
+    {
+        const QDate today = m_ui->clock.today();
+        addOrder(m_ui->database.db(), {.orderNo = 1, .shop = u"01"_s, .state = u"生效"_s, .wedding = today});
+        addOrder(m_ui->database.db(), {.orderNo = 2, .shop = u"02"_s, .state = u"生效"_s, .wedding = today.addDays(1)});
+        m_form->reminders().view(NoticeKind::TodaysWeddings);
+        auto *statistics = m_form->findChild<QDialog *>(u"TFrmSearchOrder"_s);
+        QVERIFY(statistics);
+        QVERIFY(statistics->isVisible());
+        QVERIFY(!statistics->isModal());
+        auto *grid = statistics->findChild<QTableView *>(u"dbgrd1"_s);
+        QCOMPARE(grid->model()->rowCount(), 1);
+        statistics->hide();
+    }
+
     // The stock notices' "view" runs 库存盘点 as its menu item does; 采购入库 opens the purchasing window.
     void stockCommandsOpenTheStockWindows_data()
     {
@@ -380,6 +401,8 @@ private Q_SLOTS:
         QTest::newRow("expenses") << u"menuzcdj"_s << u"TFrmzhichu"_s << u"支出明细"_s;
         QTest::newRow("overview") << u"menuszzl"_s << u"TFrmshouzhizhonglan"_s << u"收支查询"_s;
         QTest::newRow("today's orders") << u"menujrtj"_s << u"TFrmtodayorderinfo"_s << u"当日定单信息"_s;
+        QTest::newRow("order statistics") << u"menuddtj"_s << u"TFrmSearchOrder"_s << u"定单统计"_s;
+        QTest::newRow("staff statistics") << u"menuryfp"_s << u"TFrmSearchWorker"_s << u"工作人员查询"_s;
     }
     void commandsOpenTheirWindows()
     {

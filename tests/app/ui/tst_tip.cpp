@@ -265,8 +265,8 @@ private Q_SLOTS:
                                     << QStringList{u"生效/已查看"_s, u"修改/未查看"_s};
         QTest::newRow("modified orders") << NoticeKind::ModifiedOrders << QStringList{u"TFrmDingDanTiaoMu"_s}
                                          << QStringList() << QStringList{u"生效/未查看"_s, u"生效/已查看"_s};
-        QTest::newRow("today's weddings") << NoticeKind::TodaysWeddings << QStringList() << QStringList{u"menuddtj"_s}
-                                          << QStringList{u"生效/已查看"_s, u"修改/未查看"_s};
+        QTest::newRow("today's weddings") << NoticeKind::TodaysWeddings << QStringList{u"TodaysWeddings"_s}
+                                          << QStringList() << QStringList{u"生效/已查看"_s, u"修改/未查看"_s};
         QTest::newRow("shortage") << NoticeKind::Shortage << QStringList() << QStringList{u"menukcpd"_s} << unchanged;
         QTest::newRow("over-stock") << NoticeKind::OverStock << QStringList() << QStringList{u"menukcpd"_s}
                                     << unchanged;
