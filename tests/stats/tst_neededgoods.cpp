@@ -112,6 +112,28 @@ private Q_SLOTS:
         QCOMPARE(titles, TotalTitles);
     }
 
+    // A thousand costs of 0.1 add up to exactly 100, where summing binary fractions drifts.
+    void manySmallCostsAddUpExactly_data()
+    {
+        addKinds();
+        QTest::newRow("consumables") << NeededGoods::Kind::Consumables;
+        QTest::newRow("flowers") << NeededGoods::Kind::Flowers;
+    }
+    void manySmallCostsAddUpExactly()
+    {
+        QFETCH(NeededGoods::Kind, kind);
+        QVERIFY(
+            execute(db(),
+                    u"insert into "_s + neededTable(kind)
+                        + u" (定单号, 物品名称, 数量, 单价, 总价, 婚礼日期) select i, '花泥', 1, 0.1, 0.1, :wedding "_s
+                          u"from (with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "_s
+                          u"select i from n) numbers"_s,
+                    {{u"wedding"_s, QDate(2026, 5, 2)}}));
+        NeededGoods goods(db(), kind);
+        QVERIFY(goods.search(QDate(2026, 5, 1), QDate(2026, 5, 31)).ok());
+        QCOMPARE(rowTexts(goods.totals()), QStringList{u"花泥|1000|100"_s});
+    }
+
     // The two kinds list into datasets of their own, so both windows can show their lists at once.
     void theKindsKeepTheirOwnLists()
     {
