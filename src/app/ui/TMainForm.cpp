@@ -35,6 +35,7 @@
 #include "orders/ui/TFrmOrder.h"
 #include "orders/ui/TFrmShengXiaoDanChaxun.h"
 #include "orders/ui/TFrmYudingOrder.h"
+#include "stats/ui/NeededGoodsWindow.h"
 #include "stats/ui/TFrmSearchOrder.h"
 #include "stats/ui/TFrmSearchWorker.h"
 #include "stats/ui/TFrmtodayorderinfo.h"
@@ -81,6 +82,8 @@ const QString FinanceOverviewCommand = u"menuszzl"_s;
 const QString TodayOrdersCommand = u"menujrtj"_s;
 const QString OrderStatisticsCommand = u"menuddtj"_s;
 const QString StaffStatisticsCommand = u"menuryfp"_s;
+const QString NeededGoodsCommand = u"menuddwp"_s;
+const QString NeededFlowersCommand = u"menuddhc"_s;
 const QString UsersCommand = u"menuyhgl"_s;
 // No menu item opens the contract list; the reminders do, by its class name.
 const QString ContractListCommand = u"TFrmDingDanTiaoMu"_s;
@@ -155,6 +158,8 @@ void TMainForm::registerWindows()
     m_windows.add(TodayOrdersCommand, [this] { return new TFrmtodayorderinfo(m_context, this); });
     m_windows.add(OrderStatisticsCommand, [this] { return new TFrmSearchOrder(m_context, this); });
     m_windows.add(StaffStatisticsCommand, [this] { return new TFrmSearchWorker(m_context, this); });
+    m_windows.add(NeededGoodsCommand, [this] { return new TFrmSearchordergoods(m_context, this); });
+    m_windows.add(NeededFlowersCommand, [this] { return new TFrmSearchorderhuacai(m_context, this); });
     m_windows.add(FinanceOverviewCommand, [this] { return new TFrmshouzhizhonglan(m_context, this); });
     m_windows.add(UsersCommand, [this] { return new TFrmUserset(m_context, this); });
 }

@@ -403,6 +403,8 @@ private Q_SLOTS:
         QTest::newRow("today's orders") << u"menujrtj"_s << u"TFrmtodayorderinfo"_s << u"当日定单信息"_s;
         QTest::newRow("order statistics") << u"menuddtj"_s << u"TFrmSearchOrder"_s << u"定单统计"_s;
         QTest::newRow("staff statistics") << u"menuryfp"_s << u"TFrmSearchWorker"_s << u"工作人员查询"_s;
+        QTest::newRow("goods needed") << u"menuddwp"_s << u"TFrmSearchordergoods"_s << u"定单所需耗材"_s;
+        QTest::newRow("flowers needed") << u"menuddhc"_s << u"TFrmSearchorderhuacai"_s << u"定单所需花材"_s;
     }
     void commandsOpenTheirWindows()
     {
