@@ -58,6 +58,9 @@ void TFrmSearchOrder::buildControls()
     search->grid()->addWidget(lblState, 1, 2);
     m_cbbddzt = search->addChoice(m_rbdefine, u"cbbddzt"_s, OrderStatistics::stateChoices(), 1, 3);
     m_cbbddzt->setCurrentIndex(-1); // any state until one is chosen
+    // Wide enough for its words while nothing is chosen.
+    m_cbbddzt->setMinimumContentsLength(4);
+    m_cbbddzt->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     lblState->setBuddy(m_cbbddzt);
     m_btnsearch = search->addSearchButton(u"btnsearch"_s, u"查询"_s, 1, 5);
 
