@@ -1,5 +1,6 @@
 #include "Query.h"
 
+#include "DateValue.h"
 #include "Log.h"
 #include "Number.h"
 #include "SqlDialect.h"
@@ -10,7 +11,11 @@
 
 using namespace Qt::StringLiterals;
 
-Query::Query(TDataModule1 &db, QString sql) : m_db(db), m_sql(std::move(sql)) {}
+Query::Query(TDataModule1 &db, QString sql)
+    : m_db(db)
+    , m_sql(std::move(sql))
+{
+}
 
 Query &Query::bind(const QString &name, const QVariant &value)
 {
@@ -150,15 +155,7 @@ double Query::number(const QString &field) const
 
 qint64 Query::integer(const QString &field) const { return qRound64(number(field)); }
 
-QDate Query::date(const QString &field) const
-{
-    const QVariant v = value(field);
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
+QDate Query::date(const QString &field) const { return dateOfValue(value(field)); }
 
 QTime Query::time(const QString &field) const
 {

@@ -1,5 +1,6 @@
 #include "StaffFees.h"
 
+#include "data/DateValue.h"
 #include "data/Failure.h"
 #include "data/Query.h"
 #include "data/SharedDataset.h"
@@ -13,15 +14,6 @@ namespace {
 
 // The list's columns, in the order the grid shows them.
 const QString ListColumns = u"工作日期,定单号,职务,姓名,费用,联系方式,地址,特征评价,备注,状态"_s;
-
-QDate dateOf(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate();
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().date();
-    return QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
-}
 
 // The texts of the first column, top to bottom.
 Result<QStringList> firstColumn(Query &query)
@@ -87,7 +79,7 @@ std::optional<StaffFees::Assignment> StaffFees::assignmentAt(int row)
     assignment.name = Query::textOf(list->value(row, u"姓名"_s));
     if (const QVariant fee = list->value(row, u"费用"_s); !fee.isNull())
         assignment.fee = Money::fromNumber(fee);
-    assignment.workDate = dateOf(list->value(row, u"工作日期"_s));
+    assignment.workDate = dateOfValue(list->value(row, u"工作日期"_s));
     assignment.state = Query::textOf(list->value(row, u"状态"_s));
     return assignment;
 }

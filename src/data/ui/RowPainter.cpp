@@ -1,6 +1,7 @@
 #include "RowPainter.h"
 
 #include "SystemColours.h"
+#include "data/DateValue.h"
 
 #include <QAbstractItemView>
 #include <QDate>
@@ -29,18 +30,6 @@ std::optional<QVariant> rowValue(const QModelIndex &index, const QString &name, 
     return index.siblingAtColumn(column).data(role);
 }
 
-QDate dateOf(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return value.toDate();
-    case QMetaType::QDateTime:
-        return value.toDateTime().date();
-    default:
-        return QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
-    }
-}
-
 // A number of the row's column `name`; nothing when the column is missing or empty, as SQL
 // compares nothing with a null.
 std::optional<double> rowNumber(const QModelIndex &index, const QString &name)
@@ -56,7 +45,9 @@ std::optional<double> rowNumber(const QModelIndex &index, const QString &name)
 } // namespace
 
 RowPainter::RowPainter(Style style, QObject *parent, bool trimState)
-    : QStyledItemDelegate(parent), m_style(style), m_trimState(trimState)
+    : QStyledItemDelegate(parent)
+    , m_style(style)
+    , m_trimState(trimState)
 {
 }
 
@@ -78,11 +69,11 @@ RowPainter::Colours RowPainter::coloursFor(Style style, const QModelIndex &index
         // Record numbers count from 1: the first row is odd.
         return {index.row() % 2 == 0 ? SystemColours::threeDLight : SystemColours::infoBackground, std::nullopt};
     case Style::Season: {
-        const QDate date = dateOf(rowValue(index, u"婚礼日期"_s, Qt::EditRole).value_or(QVariant()));
+        const QDate date = dateOfValue(rowValue(index, u"婚礼日期"_s, Qt::EditRole).value_or(QVariant()));
         if (!date.isValid())
             return {};
-        static const QColor quarters[] = {SystemColours::activeBorder, SystemColours::skyBlue, SystemColours::moneyGreen,
-                                          SystemColours::gradientActiveCaption};
+        static const QColor quarters[] = {SystemColours::activeBorder, SystemColours::skyBlue,
+                                          SystemColours::moneyGreen, SystemColours::gradientActiveCaption};
         return {quarters[(date.month() - 1) / 3], SystemColours::black, true};
     }
     case Style::OpenState: {

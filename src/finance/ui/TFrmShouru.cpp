@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "app/RunState.h"
+#include "data/DateValue.h"
 #include "data/Query.h"
 #include "data/SharedDataset.h"
 #include "data/ui/KeyFilter.h"
@@ -34,15 +35,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QDate dateOf(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate();
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().date();
-    return QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
-}
 
 } // namespace
 
@@ -253,7 +245,7 @@ void TFrmShouru::dbgrd2DblClick()
     m_orderNo = m_openedOrderNo = orders->value(row, u"定单号"_s).toLongLong();
     m_signedAmount = Money::fromNumber(orders->value(row, u"签单金额"_s));
     m_edtqdje->setText(m_signedAmount.toString());
-    m_wedding = dateOf(orders->value(row, u"婚礼日期"_s));
+    m_wedding = dateOfValue(orders->value(row, u"婚礼日期"_s));
     m_edthlrq->setText(Query::textOf(orders->value(row, u"婚礼日期"_s)));
     m_edtxl->setText(Query::textOf(orders->value(row, u"新郎"_s)));
     m_edtxn->setText(Query::textOf(orders->value(row, u"新娘"_s)));
