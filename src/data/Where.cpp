@@ -25,8 +25,10 @@ Where &Where::notEquals(const QString &column, const QVariant &value)
 
 Where &Where::dateRange(const QString &column, const QDate &from, const QDate &to)
 {
-    const QString first = bind(SqlDialect::dateValue(from));
-    m_conditions << column + u" between "_s + first + u" and "_s + bind(SqlDialect::dateValue(to));
+    // Picked backwards, the two days still mean the days between them, never no days at all.
+    const bool backwards = from.isValid() && to.isValid() && to < from;
+    const QString first = bind(SqlDialect::dateValue(backwards ? to : from));
+    m_conditions << column + u" between "_s + first + u" and "_s + bind(SqlDialect::dateValue(backwards ? from : to));
     return *this;
 }
 

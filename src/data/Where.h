@@ -25,7 +25,7 @@ public:
     Where &equals(const QString &column, const QVariant &value);
     // "column <> value": as in SQL, a null column matches neither equals nor notEquals.
     Where &notEquals(const QString &column, const QVariant &value);
-    // From `from` to `to`, both days included.
+    // From `from` to `to`, both days included; a range given backwards means the same days.
     Where &dateRange(const QString &column, const QDate &from, const QDate &to);
     // `typed` anywhere in the column, ignoring letter case; its own %, _ and \ match themselves.
     Where &containsNoCase(const QString &column, const QString &typed);

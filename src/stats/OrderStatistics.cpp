@@ -18,15 +18,6 @@ const QString Ordering = u" order by 婚礼日期, 定单号"_s;
 
 } // namespace
 
-Status StatisticsSheet::checkRange(const QDate &from, const QDate &to)
-{
-    if (from.isValid() && to.isValid() && from > to)
-        return Error{BackwardsMessage,
-                     u"from %1 after to %2"_s.arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)),
-                     ErrorKind::Input};
-    return {};
-}
-
 QString StatisticsSheet::dateLine(const QDate &from, const QDate &to)
 {
     return u"婚礼日期："_s + from.toString(Qt::ISODate) + u"->"_s + to.toString(Qt::ISODate);
@@ -72,8 +63,6 @@ Status OrderStatistics::search(const Search &search)
 {
     Where where(m_db.dialect());
     if (search.criterion == Criterion::ByCondition) {
-        if (const Status range = StatisticsSheet::checkRange(search.from, search.to); !range)
-            return range;
         where.dateRange(u"婚礼日期"_s, search.from, search.to);
         const QString state = search.state.trimmed();
         // No operation writes "失效": the lost orders it means are stored as 过期.

@@ -13,12 +13,6 @@ class TDataModule1;
 // What the statistics lists share: their date ranges and the workbook they are saved as.
 namespace StatisticsSheet {
 
-// A range that begins after it ends is refused with this message rather than answered with an
-// empty list, which would read as "nothing in those days".
-inline const QString BackwardsMessage = QStringLiteral("开始日期不能晚于结束日期，请重新选择");
-// Fails (ErrorKind::Input) when `from` lies after `to`.
-Status checkRange(const QDate &from, const QDate &to);
-
 // "婚礼日期：2026-05-01->2026-05-31".
 QString dateLine(const QDate &from, const QDate &to);
 // "2026-05-01至2026-05-31" + `suffix` (" 定单表"); the save dialog adds ".xlsx".

@@ -17,8 +17,6 @@ SharedDataset *StaffStatistics::dataset() { return m_db.dataset(datasetName()); 
 
 Status StaffStatistics::search(const QDate &from, const QDate &to)
 {
-    if (const Status range = StatisticsSheet::checkRange(from, to); !range)
-        return range;
     Where where(m_db.dialect());
     where.dateRange(u"工作日期"_s, from, to);
     // Within a day, by order and name, so the list reads the same each time.

@@ -31,7 +31,7 @@ SearchPanel::SearchPanel(const QString &name, const QString &title, QWidget *par
 
 void SearchPanel::searchOnEnter(QWidget *field)
 {
-    KeyFilter::install(field, KeyFilter::Kind::EnterMovesOn, [this] { Q_EMIT searchRequested(); });
+    KeyFilter::install(field, KeyFilter::Kind::EnterMovesOn, [this] { requestSearch(); });
 }
 
 QRadioButton *SearchPanel::addCriterion(const QString &name, const QString &caption, int row, int column,
@@ -83,6 +83,7 @@ SearchPanel::DateRange SearchPanel::addDateRange(const QString &fromName, const 
     dates->addWidget(range.to);
     dates->addStretch();
     m_grid->addLayout(dates, row, column, 1, columnSpan);
+    m_dateRanges << range;
     return range;
 }
 
@@ -111,10 +112,22 @@ QComboBox *SearchPanel::addShop(const QString &name, int row, int column)
 QPushButton *SearchPanel::addSearchButton(const QString &name, const QString &caption, int row, int column)
 {
     QPushButton *button = WindowKit::makeButton(name, caption, this);
-    connect(button, &QPushButton::clicked, this, &SearchPanel::searchRequested);
+    connect(button, &QPushButton::clicked, this, &SearchPanel::requestSearch);
     m_grid->addWidget(button, row, column);
     m_grid->setColumnStretch(column - 1, 1);
     return button;
+}
+
+void SearchPanel::requestSearch()
+{
+    for (const DateRange &range : std::as_const(m_dateRanges)) {
+        if (range.to->date() < range.from->date()) {
+            const QDate later = range.from->date();
+            range.from->setDate(range.to->date());
+            range.to->setDate(later);
+        }
+    }
+    Q_EMIT searchRequested();
 }
 
 QRadioButton *SearchPanel::checkedCriterion() const

@@ -27,7 +27,8 @@ public:
     QLineEdit *addText(QRadioButton *criterion, const QString &name, int row, int column);
     // A whole-number field.
     QSpinBox *addNumber(const QString &name, int minimum, int maximum, int row, int column);
-    // Two date pickers "from > to" on one cell of the grid.
+    // Two date pickers "from > to" on one cell of the grid. A range picked backwards is put in
+    // order before a search is asked for, so the pickers show the days that are listed.
     struct DateRange {
         QDateEdit *from;
         QDateEdit *to;
@@ -48,7 +49,9 @@ Q_SIGNALS:
 
 private:
     void searchOnEnter(QWidget *field);
+    void requestSearch();
 
     QButtonGroup *m_criteria;
     QGridLayout *m_grid;
+    QList<DateRange> m_dateRanges;
 };

@@ -77,8 +77,8 @@ private Q_SLOTS:
         QTest::newRow("a month, both ends included")
             << Choice{.from = QDate(2026, 6, 1), .to = QDate(2026, 6, 30)} << QList<int>{1, 3, 5, 6, 7, 9};
         QTest::newRow("one day") << Choice{.from = QDate(2026, 6, 10), .to = QDate(2026, 6, 10)} << QList<int>{6, 7};
-        QTest::newRow("range the wrong way round")
-            << Choice{.from = QDate(2026, 6, 30), .to = QDate(2026, 6, 1)} << QList<int>{};
+        QTest::newRow("range the wrong way round means the same days")
+            << Choice{.from = QDate(2026, 6, 30), .to = QDate(2026, 6, 1)} << QList<int>{1, 3, 5, 6, 7, 9};
         QTest::newRow("lower case finds every case") << Choice{.typed = u"mary"_s} << QList<int>{3, 9};
         QTest::newRow("upper case finds every case") << Choice{.typed = u"SMITH"_s} << QList<int>{3};
         QTest::newRow("percent is literal") << Choice{.typed = u"%"_s} << QList<int>{4};

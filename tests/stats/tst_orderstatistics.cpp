@@ -121,17 +121,15 @@ private Q_SLOTS:
         QCOMPARE(shown(1), u""_s); // null
     }
 
-    // A backwards range is refused with a message, not answered with an empty list; the list
-    // keeps what it showed.
-    void refusesABackwardsRange()
+    // A range given backwards lists the same days as the range in order, not an empty list.
+    void backwardsRangeListsTheSameDays()
     {
         OrderStatistics list = statistics();
-        QVERIFY(list.search({OrderStatistics::Criterion::ByCondition, may(15), may(15), {}}).ok());
-        const Status refused = list.search({OrderStatistics::Criterion::ByCondition, may(31), may(1), {}});
-        QVERIFY(!refused.ok());
-        QCOMPARE(refused.error().kind, ErrorKind::Input);
-        QCOMPARE(refused.message(), u"开始日期不能晚于结束日期，请重新选择"_s);
-        QCOMPARE(listed(), (QStringList{u"2"_s, u"3"_s}));
+        QVERIFY(list.search({OrderStatistics::Criterion::ByCondition, may(1), may(31), {}}).ok());
+        const QStringList forwards = listed();
+        QVERIFY(!forwards.isEmpty());
+        QVERIFY(list.search({OrderStatistics::Criterion::ByCondition, may(31), may(1), {}}).ok());
+        QCOMPARE(listed(), forwards);
     }
 
     void failedStatementIsReported()

@@ -95,14 +95,14 @@ private Q_SLOTS:
                  (QStringList{u"2026-06-01"_s, u"张三"_s, u"主持人"_s, u"1234.5"_s, u"04119876543"_s, u"早到"_s}));
     }
 
-    void refusesABackwardsRange()
+    // A range given backwards lists the same days as the range in order.
+    void backwardsRangeListsTheSameDays()
     {
-        QVERIFY(statistics().search(june(15), june(15)).ok());
-        const Status refused = statistics().search(june(30), june(1));
-        QVERIFY(!refused.ok());
-        QCOMPARE(refused.error().kind, ErrorKind::Input);
-        QCOMPARE(refused.message(), StatisticsSheet::BackwardsMessage);
-        QCOMPARE(listed(), QStringList{u"2026-06-15 赵六"_s});
+        QVERIFY(statistics().search(june(1), june(30)).ok());
+        const QStringList forwards = listed();
+        QVERIFY(forwards.size() > 1);
+        QVERIFY(statistics().search(june(30), june(1)).ok());
+        QCOMPARE(listed(), forwards);
     }
 
     void failedStatementIsReported()

@@ -184,14 +184,20 @@ private Q_SLOTS:
         QCOMPARE(listed(), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
     }
 
-    void backwardsRangeIsRefused()
+    // A range picked backwards is put in order: the pickers show the days listed, no question.
+    void backwardsRangeIsPutInOrder()
     {
         show();
+        setRange(may(1), may(31));
         button(u"btnsearch"_s)->click();
+        const QStringList forwards = listed();
+        QVERIFY(!forwards.isEmpty());
         setRange(may(31), may(1));
         button(u"btnsearch"_s)->click();
-        QCOMPARE(m_ui->prompter.messages, QStringList{u"开始日期不能晚于结束日期，请重新选择"_s});
-        QCOMPARE(listed(), (QStringList{u"1"_s, u"2"_s}));
+        QCOMPARE(date(u"dtpqdrqbegin"_s)->date(), may(1));
+        QCOMPARE(date(u"dtpqdrqend"_s)->date(), may(31));
+        QCOMPARE(listed(), forwards);
+        QVERIFY(m_ui->prompter.messages.isEmpty());
     }
 
     void failedSearchIsTold()

@@ -118,14 +118,20 @@ private Q_SLOTS:
         QCOMPARE(listed(), (QStringList{u"张三"_s, u"李四"_s}));
     }
 
-    void backwardsRangeIsRefused()
+    // A range picked backwards is put in order: the pickers show the days listed, no question.
+    void backwardsRangeIsPutInOrder()
     {
         show();
+        setRange(may(1), may(31));
         button(u"btn1"_s)->click();
+        const QStringList forwards = listed();
+        QVERIFY(!forwards.isEmpty());
         setRange(may(31), may(1));
         button(u"btn1"_s)->click();
-        QCOMPARE(m_ui->prompter.messages, QStringList{u"开始日期不能晚于结束日期，请重新选择"_s});
-        QCOMPARE(listed(), QStringList{u"张三"_s});
+        QCOMPARE(date(u"dtpgzrqbegin"_s)->date(), may(1));
+        QCOMPARE(date(u"dtpgzrqend"_s)->date(), may(31));
+        QCOMPARE(listed(), forwards);
+        QVERIFY(m_ui->prompter.messages.isEmpty());
     }
 
     void failedSearchIsTold()
