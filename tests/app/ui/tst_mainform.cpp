@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTableView>
@@ -56,6 +58,34 @@ class TestMainForm : public QObject {
     {
         QDir(state().appFolder).mkpath(u"media/C场地布置"_s);
         writeIni(u"mediaset.ini"_s, u"mediafolder"_s, u"path"_s, state().path(u"media"_s));
+    }
+
+    // The window each item of the menu opens, by the item's name.
+    static QList<std::array<QString, 3>> menuItems()
+    {
+        return {
+            {u"menu1"_s, u"TFrmShow"_s, u"服务展示"_s},
+            {u"menuyddgl"_s, u"TFrmYudingOrder"_s, u"预定定单处理"_s},
+            {u"menusxdgl"_s, u"TFrmShengXiaoDanChaxun"_s, u"生效单管理"_s},
+            {u"menuyjgl"_s, u"TFrmYongjin"_s, u"工作人员费用管理"_s},
+            {u"menuszzl"_s, u"TFrmshouzhizhonglan"_s, u"收支查询"_s},
+            {u"menusrdj"_s, u"TFrmShouru"_s, u"收入登记"_s},
+            {u"menuzcdj"_s, u"TFrmzhichu"_s, u"支出明细"_s},
+            {u"menulsdd"_s, u"TFrmLiushidingdan"_s, u"失效定单"_s},
+            {u"menucgrk"_s, u"TFrmAddgoods"_s, u"采购物品"_s},
+            {u"menukcpd"_s, u"TFrmKucunPandian"_s, u"库存盘点"_s},
+            {u"menujrtj"_s, u"TFrmtodayorderinfo"_s, u"当日定单信息"_s},
+            {u"menuddtj"_s, u"TFrmSearchOrder"_s, u"定单统计"_s},
+            {u"menuryfp"_s, u"TFrmSearchWorker"_s, u"工作人员查询"_s},
+            {u"menuddwp"_s, u"TFrmSearchordergoods"_s, u"定单所需耗材"_s},
+            {u"menuddhc"_s, u"TFrmSearchorderhuacai"_s, u"定单所需花材"_s},
+            {u"menuyhgl"_s, u"TFrmUserset"_s, u"添加用户"_s},
+            {u"menuryxx"_s, u"TFrmWorkerset"_s, u"工作人员录入"_s},
+            {u"menucompanyinfo"_s, u"TFrmCompanyInfo"_s, u"公司信息录入"_s},
+            {u"menuwpfllr"_s, u"TFrmShujufenlei"_s, u"服务信息录入"_s},
+            {u"menuxtcs"_s, u"TFrmMsgset"_s, u"设置"_s},
+            {u"menuabout"_s, u"TFrmAbout"_s, u"关于"_s},
+        };
     }
 
 private Q_SLOTS:
@@ -387,36 +417,62 @@ private Q_SLOTS:
         QCOMPARE(opened, purchasing ? u"TFrmAddgoods"_s : u"TFrmKucunPandian"_s);
     }
 
-    // The people, finance and statistics windows open from their menu items, modally.
-    void commandsOpenTheirWindows_data()
+    // Every item of the menu opens its window; the walk below fails on an item without a row,
+    // so a new item cannot go untried.
+    void everyMenuItemOpensItsWindow_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("title");
-        QTest::newRow("users") << u"menuyhgl"_s << u"TFrmUserset"_s << u"添加用户"_s;
-        QTest::newRow("staff") << u"menuryxx"_s << u"TFrmWorkerset"_s << u"工作人员录入"_s;
-        QTest::newRow("company") << u"menucompanyinfo"_s << u"TFrmCompanyInfo"_s << u"公司信息录入"_s;
-        QTest::newRow("fees") << u"menuyjgl"_s << u"TFrmYongjin"_s << u"工作人员费用管理"_s;
-        QTest::newRow("income") << u"menusrdj"_s << u"TFrmShouru"_s << u"收入登记"_s;
-        QTest::newRow("expenses") << u"menuzcdj"_s << u"TFrmzhichu"_s << u"支出明细"_s;
-        QTest::newRow("overview") << u"menuszzl"_s << u"TFrmshouzhizhonglan"_s << u"收支查询"_s;
-        QTest::newRow("today's orders") << u"menujrtj"_s << u"TFrmtodayorderinfo"_s << u"当日定单信息"_s;
-        QTest::newRow("order statistics") << u"menuddtj"_s << u"TFrmSearchOrder"_s << u"定单统计"_s;
-        QTest::newRow("staff statistics") << u"menuryfp"_s << u"TFrmSearchWorker"_s << u"工作人员查询"_s;
-        QTest::newRow("goods needed") << u"menuddwp"_s << u"TFrmSearchordergoods"_s << u"定单所需耗材"_s;
-        QTest::newRow("flowers needed") << u"menuddhc"_s << u"TFrmSearchorderhuacai"_s << u"定单所需花材"_s;
+        for (const auto &[command, window, title] : menuItems())
+            QTest::newRow(qPrintable(command)) << command << window << title;
     }
-    void commandsOpenTheirWindows()
+    void everyMenuItemHasARow()
+    {
+        QStringList inMenu;
+        for (QAction *item : m_form->menuBar()->actions()) {
+            if (QMenu *menu = item->menu()) {
+                for (QAction *entry : menu->actions())
+                    if (!entry->isSeparator())
+                        inMenu << entry->objectName();
+            } else {
+                inMenu << item->objectName();
+            }
+        }
+        QStringList named;
+        for (const auto &item : menuItems())
+            named << item[0];
+        inMenu.sort();
+        named.sort();
+        QCOMPARE(inMenu, named);
+    }
+    void everyMenuItemOpensItsWindow()
     {
         QFETCH(QString, command);
         QFETCH(QString, window);
         QFETCH(QString, title);
+        makeMediaFolder();
+        QFile(state().path(u"media/C场地布置/花门 800元.jpg"_s)).open(QIODevice::WriteOnly);
+        const auto openWindows = [] {
+            QSet<QWidget *> shown;
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (widget->isVisible())
+                    shown.insert(widget);
+            return shown;
+        };
+        const QSet<QWidget *> before = openWindows();
         QString opened;
-        onNextModal<QDialog>(this, [&opened](QDialog *shown) {
+        const QPointer<QTimer> driver = onNextModal<QWidget>(this, [&opened](QWidget *shown) {
             opened = shown->objectName() + u'|' + shown->windowTitle();
-            shown->reject();
+            shown->close();
         });
         m_form->command(command)->trigger();
+        delete driver.data();
+        for (QWidget *shown : openWindows() - before) {
+            QVERIFY2(opened.isEmpty(), qPrintable(u"a second window: "_s + shown->objectName()));
+            opened = shown->objectName() + u'|' + shown->windowTitle();
+            shown->close();
+        }
         QCOMPARE(opened, window + u'|' + title);
     }
 
