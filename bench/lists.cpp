@@ -20,6 +20,8 @@
 #include "data/Transaction.h"
 #include "finance/OrderProfit.h"
 #include "orders/EffectiveOrderList.h"
+#include "stats/OrderStatistics.h"
+#include "stats/StaffStatistics.h"
 #include "widgets/WindowKit.h"
 
 #include <QApplication>
@@ -770,6 +772,13 @@ int runLists(int argc, char **argv)
         return QList<Statement>{{profit.monthDataset()->sql(), profit.monthDataset()->bindings()}};
     };
     const QDate lastYear = today.addYears(-1).addDays(1), firstDay = today.addYears(-10), lastDay = today.addYears(2);
+    // The statistics lists over 30 years: the grid gets the first block, the rest as it scrolls.
+    const QDate thirtyYearsAgo = today.addYears(-30);
+    OrderStatistics orderStatistics(db);
+    StaffStatistics staffStatistics(db);
+    const auto statementOfDataset = [](SharedDataset *dataset) {
+        return [dataset] { return QList<Statement>{{dataset->sql(), dataset->bindings()}}; };
+    };
 
     const QList<Case> cases{
         {"shop 05, every effective order (All)", Target::Shop, search(list, {}), lastOrdersStatement, false, orders},
@@ -813,6 +822,23 @@ int runLists(int argc, char **argv)
          profit.monthDataset()},
         {"profit by month, every wedding, every shop", Target::Summary, months(firstDay, lastDay, {}), monthsStatement,
          false, profit.monthDataset()},
+        {"order statistics, 30 years, any state", Target::RatioOnly,
+         [&] {
+             return orderStatistics.search({OrderStatistics::Criterion::ByCondition, thirtyYearsAgo, lastDay, {}})
+                        ? orderStatistics.dataset()->rowCount()
+                        : -1;
+         },
+         statementOfDataset(orderStatistics.dataset()), false, orderStatistics.dataset()},
+        {"order statistics, every order", Target::RatioOnly,
+         [&] {
+             return orderStatistics.search({OrderStatistics::Criterion::All, {}, {}, {}})
+                        ? orderStatistics.dataset()->rowCount()
+                        : -1;
+         },
+         statementOfDataset(orderStatistics.dataset()), false, orderStatistics.dataset()},
+        {"staff statistics, 30 years", Target::RatioOnly,
+         [&] { return staffStatistics.search(thirtyYearsAgo, lastDay) ? staffStatistics.dataset()->rowCount() : -1; },
+         statementOfDataset(staffStatistics.dataset()), false, staffStatistics.dataset()},
     };
 
     std::printf("\nmedian of %d runs after a warm-up; bare = the same statements on a bare QSqlQuery, reading the\n"

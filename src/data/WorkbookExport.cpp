@@ -399,14 +399,6 @@ QString WorkbookExport::sheetName(const QString &name)
     return cleaned.isEmpty() ? u"Sheet1"_s : cleaned;
 }
 
-void WorkbookExport::fetchAllRows(const WorkbookLayout &layout)
-{
-    for (const WorkbookSection &section : layout.sections) {
-        if (section.model)
-            fetchRest(const_cast<QAbstractItemModel *>(section.model));
-    }
-}
-
 Status WorkbookExport::write(const QString &fileName, const WorkbookLayout &layout, const WorkbookProgress &progress)
 {
     const std::atomic_bool *cancel = progress.cancel;

@@ -95,10 +95,6 @@ QString cancelledMessage();
 // cut to 31 characters; "Sheet1" when nothing is left.
 QString sheetName(const QString &name);
 
-// Has every model of the layout that reads its rows as they are needed (a grid over a shared
-// dataset) read the rest, so an export writes every row and counts them beforehand. write() does
-// it itself; call it on the models' thread.
-void fetchAllRows(const WorkbookLayout &layout);
 
 // Writes the workbook to `fileName`. The file is written under a temporary name in the same
 // folder and renamed into place only when complete, so a failure or cancel never leaves a

@@ -50,8 +50,8 @@ public:
     static QStringList stateChoices();
     static const QString LostChoice;
 
-    // Lists the orders the search finds, by wedding date (then order number). A range that
-    // begins after it ends is refused (ErrorKind::Input) and leaves the list as it was.
+    // Lists the orders the search finds, by wedding date (then order number). A range given
+    // backwards lists the same days.
     Status search(const Search &search);
 
 private:

@@ -16,8 +16,8 @@ public:
     static QString datasetName() { return QStringLiteral("qryryfpqrp"); }
     SharedDataset *dataset();
 
-    // Lists the assignments from `from` to `to` (both days included) by working date. A range
-    // that begins after it ends is refused (ErrorKind::Input) and leaves the list as it was.
+    // Lists the assignments from `from` to `to` (both days included) by working date; a range
+    // given backwards lists the same days.
     Status search(const QDate &from, const QDate &to);
 
 private:

@@ -7,6 +7,7 @@
 #include "widgets/Prompter.h"
 
 #include <QAbstractProxyModel>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QProgressDialog>
@@ -14,6 +15,7 @@
 #include <QTreeView>
 
 #include <climits>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -38,17 +40,50 @@ qint64 recordCount(const WorkbookLayout &layout)
     return count;
 }
 
-// Writes on a worker while an application-modal progress dialog keeps the user from changing the
-// grid; the event loop keeps running, so the window repaints and the model hands over its rows.
-Status writeInBackground(QWidget *parent, const QString &fileName, const WorkbookLayout &layout, bool &cancelled)
+// An application-modal progress dialog with 取消 that keeps the user from changing the grid while
+// its rows are read or written.
+void prepareProgress(QProgressDialog &dialog, const QString &text)
 {
-    QProgressDialog dialog(u"正在导出数据，请稍候……"_s, u"取消"_s, 0, 0, parent);
+    dialog.setLabelText(text);
+    dialog.setCancelButtonText(u"取消"_s);
+    dialog.setRange(0, 0);
     dialog.setObjectName(u"exportProgress"_s);
     dialog.setWindowTitle(u"导出到Excel"_s);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setMinimumDuration(0);
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
+}
+
+// Reads the rows the grids have not read yet a block at a time, behind a progress dialog, so a
+// list of many years keeps the window painting and can be cancelled. False when cancelled.
+bool readRemainingRows(QWidget *parent, const WorkbookLayout &layout)
+{
+    std::optional<QProgressDialog> dialog;
+    for (const WorkbookSection &section : layout.sections) {
+        auto *model = const_cast<QAbstractItemModel *>(section.model);
+        while (model && model->canFetchMore({})) {
+            if (!dialog) {
+                dialog.emplace(parent);
+                prepareProgress(*dialog, QString());
+                dialog->show();
+            }
+            model->fetchMore({});
+            dialog->setLabelText(u"正在读取数据，已读取 %1 行……"_s.arg(model->rowCount()));
+            QCoreApplication::processEvents();
+            if (dialog->wasCanceled())
+                return false;
+        }
+    }
+    return true;
+}
+
+// Writes on a worker while the progress dialog keeps the user from changing the grid; the event
+// loop keeps running, so the window repaints and the model hands over its rows.
+Status writeInBackground(QWidget *parent, const QString &fileName, const WorkbookLayout &layout, bool &cancelled)
+{
+    QProgressDialog dialog(parent);
+    prepareProgress(dialog, u"正在导出数据，请稍候……"_s);
 
     WorkbookExportJob job;
     QEventLoop loop;
@@ -126,11 +161,12 @@ QString GridExport::save(AppContext &context, QWidget *parent, const WorkbookLay
     if (!fileName.endsWith(u".xlsx"_s, Qt::CaseInsensitive))
         fileName += u".xlsx"_s;
 
-    WorkbookExport::fetchAllRows(layout); // counted whole, so a long list is written in the background
+    // Counted whole, so a long list is written in the background; the user may give up reading.
+    if (!readRemainingRows(parent, layout))
+        return {};
     bool cancelled = false;
-    const Status status = recordCount(layout) >= backgroundRows
-                              ? writeInBackground(parent, fileName, layout, cancelled)
-                              : WorkbookExport::write(fileName, layout);
+    const Status status = recordCount(layout) >= backgroundRows ? writeInBackground(parent, fileName, layout, cancelled)
+                                                                : WorkbookExport::write(fileName, layout);
     if (!status.ok()) {
         if (!cancelled) // the user who pressed 取消 needs no message
             context.prompter.message(parent, status.message(), promptTitle, Prompter::Icon::Warning);

@@ -70,10 +70,10 @@ class TestExportGridToExcel : public QObject {
     SharedDataset *orders()
     {
         SharedDataset *dataset = m_ui->database.db().dataset(u"qrygridexport"_s);
-        const bool opened = dataset->open(
-            u"select 1001 as 定单号, '张三' as 新郎, '013912345678' as 新郎电话, '婚车两辆' as 备注, '2026-05-01' as 婚礼日期 "
-            "union all select 1002, '李四', '123456789012345678901', null, '2026-05-02' "
-            "union all select 1003, '王五', '0411-8888', '', '2026-05-03' order by 1"_s);
+        const bool opened = dataset->open(u"select 1001 as 定单号, '张三' as 新郎, '013912345678' as 新郎电话, "
+                                          u"'婚车两辆' as 备注, '2026-05-01' as 婚礼日期 "
+                                          "union all select 1002, '李四', '123456789012345678901', null, '2026-05-02' "
+                                          "union all select 1003, '王五', '0411-8888', '', '2026-05-03' order by 1"_s);
         if (!opened)
             qFatal("cannot open the test dataset: %s", qPrintable(dataset->errorText()));
         return dataset;
@@ -87,8 +87,8 @@ private Q_SLOTS:
         m_ui = std::make_unique<UiContext>();
         ZUVA_REQUIRE_DB(m_ui->database);
         m_prompter = std::make_unique<RecordingPrompter>();
-        m_context = std::make_unique<AppContext>(AppContext{m_ui->state, m_ui->database.db(), *m_prompter,
-                                                            m_ui->desktop, m_ui->clock, [] {}});
+        m_context = std::make_unique<AppContext>(
+            AppContext{m_ui->state, m_ui->database.db(), *m_prompter, m_ui->desktop, m_ui->clock, [] {}});
         m_dir = std::make_unique<QTemporaryDir>();
     }
     void cleanup()
@@ -128,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(m_prompter->shown.first().text, u"无数据或数据没有激活！"_s);
         QCOMPARE(m_prompter->shown.first().title, u"提示"_s);
         QCOMPARE(m_prompter->shown.first().icon, Prompter::Icon::Question);
-        QVERIFY(m_prompter->proposed.isEmpty()); // no save dialog
+        QVERIFY(m_prompter->proposed.isEmpty());                  // no save dialog
         QCOMPARE(m_prompter->files.dequeue(), file(u"x.xlsx"_s)); // the name was ready but never asked for
         QVERIFY(m_ui->desktop.opened.isEmpty());
         QVERIFY(folderEntries(m_dir->path()).isEmpty());
@@ -167,10 +167,12 @@ private Q_SLOTS:
         QCOMPARE(book.sheetName(), u"定单总览"_s);
         QCOMPARE(book.text(1, 3), u"定单总览"_s);
         QVERIFY(book.isBold(1, 3));
-        QCOMPARE(book.rowTexts(3, 2, 5), (QStringList{u"新郎电话"_s, u"定单号"_s, u"新郎"_s, u"婚礼日期"_s, QString()}));
+        QCOMPARE(book.rowTexts(3, 2, 5),
+                 (QStringList{u"新郎电话"_s, u"定单号"_s, u"新郎"_s, u"婚礼日期"_s, QString()}));
         QVERIFY(book.isRowBold(3));
         QCOMPARE(book.rowTexts(4, 2, 4), (QStringList{u"013912345678"_s, u"1001"_s, u"张三"_s, u"2026-05-01"_s}));
-        QCOMPARE(book.rowTexts(5, 2, 4), (QStringList{u"123456789012345678901"_s, u"1002"_s, u"李四"_s, u"2026-05-02"_s}));
+        QCOMPARE(book.rowTexts(5, 2, 4),
+                 (QStringList{u"123456789012345678901"_s, u"1002"_s, u"李四"_s, u"2026-05-02"_s}));
         QCOMPARE(book.rowTexts(6, 2, 4), (QStringList{u"0411-8888"_s, u"1003"_s, u"王五"_s, u"2026-05-03"_s}));
         QVERIFY(book.isText(4, 2) && book.isText(5, 2));
         QCOMPARE(book.lastRow(), 6);
@@ -290,6 +292,32 @@ private Q_SLOTS:
 
         QVERIFY2(texts().isEmpty(), qPrintable(texts().join(u'\n')));
         QVERIFY(m_ui->desktop.opened.isEmpty());
+        QVERIFY(folderEntries(m_dir->path()).isEmpty());
+    }
+
+    // Reading a list of many blocks shows the progress dialog too; 取消 there writes nothing.
+    void cancelledReadingWritesNothing()
+    {
+        SharedDataset *numbers = m_ui->database.db().dataset(u"qrygridexport"_s);
+        QVERIFY(numbers->open(u"with recursive n(i) as (select 1 union all select i + 1 from n where i < :last) "
+                              u"select i as 定单号 from n order by i"_s,
+                              {{u"last"_s, SharedDataset::BlockRows * 40}}));
+        QTableView view;
+        view.setModel(numbers);
+        m_prompter->files.enqueue(file(u"全部.xlsx"_s));
+        QTimer canceller;
+        connect(&canceller, &QTimer::timeout, &view, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *dialog = qobject_cast<QProgressDialog *>(widget); dialog && dialog->isVisible())
+                    dialog->findChild<QPushButton *>()->click(); // 取消
+            }
+        });
+        canceller.start(0);
+
+        ExportGridToExcel(*m_context, &view, u"全部"_s, u"全部"_s);
+
+        QVERIFY2(texts().isEmpty(), qPrintable(texts().join(u'\n')));
+        QVERIFY(numbers->rowCount() < SharedDataset::BlockRows * 40);
         QVERIFY(folderEntries(m_dir->path()).isEmpty());
     }
 };
