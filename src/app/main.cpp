@@ -13,6 +13,7 @@
 #include <QCommandLineParser>
 #include <QDate>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -31,6 +32,8 @@ QString accountLines(const QList<DemoData::Account> &accounts)
 // zuva --create-home KIND: the first installation without questions, for scripts and packaging checks.
 int createHome(const QString &folder, const QString &kind)
 {
+    // The data layer's progress notes are for the program's log, not for this console output.
+    QLoggingCategory::setFilterRules(u"zuva.*.debug=false"_s);
     QTextStream err(stderr);
     if (kind != "empty"_L1 && kind != "demo"_L1) {
         err << "zuva: --create-home takes \"empty\" or \"demo\"" << Qt::endl;
