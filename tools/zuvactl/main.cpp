@@ -4,6 +4,7 @@
 #include "admin/DatabaseSetup.h"
 #include "admin/DemoInstallation.h"
 #include "contracts/ContractTemplates.h"
+#include "data/DatabaseCopy.h"
 #include "data/DatabaseLocation.h"
 #include "data/IntegrityCheck.h"
 #include "data/TDataModule1.h"
@@ -53,6 +54,8 @@ Commands:
         Check a database's integrity; exit code 1 when a problem is found.
   templates DIR [--company NAME]
         Write the six contract templates (.docx) into DIR.
+  copy SOURCE DEST
+        Copy every table of a shop's database into another (SQLite file <-> server).
 
 LOCATION is a SQLite file path or postgresql://user@host:port/dbname.
 Run "zuvactl COMMAND --help" for the options of one command.
@@ -99,6 +102,17 @@ photography and other service items. Each holds the bracketed placeholders the p
 Options:
   --company NAME        the company's name for the page header and the service party's line;
                         without it the party line is left blank to fill in by hand
+)"_s;
+
+const QString CopyHelp = uR"(Usage: zuvactl copy SOURCE DEST
+
+Copies every table of the database SOURCE into DEST, for instance a shop's SQLite file into a
+new server database made with "zuvactl init-db postgresql://user@host:port/dbname", or back.
+DEST is a database of this program that holds no orders (its other rows, such as the
+administrator init-db made, are replaced by the source's), or an empty one: a SQLite file that
+does not exist yet or an empty server database, which first gets every table.
+All rows go in one transaction; afterwards every table's row count and the sums of its amount
+columns are compared on both sides, and any difference undoes the whole copy. SOURCE is only read.
 )"_s;
 
 int usageError(const QString &command, const QString &message)
@@ -303,6 +317,52 @@ int templates(const QStringList &arguments)
     return 0;
 }
 
+int copy(const QStringList &arguments)
+{
+    const QString command = u"copy"_s;
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption helpOption(QStringList{u"h"_s, u"help"_s});
+    parser.addOption(helpOption);
+    if (!parser.parse(QStringList{u"zuvactl"_s} + arguments))
+        return usageError(command, parser.errorText());
+    if (parser.isSet(helpOption)) {
+        out() << CopyHelp;
+        out().flush();
+        return 0;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() < 2)
+        return usageError(command, positional.isEmpty() ? u"missing SOURCE and DEST"_s : u"missing DEST"_s);
+    if (positional.size() > 2)
+        return usageError(command, u"unexpected argument \"%1\""_s.arg(positional.at(2)));
+    const DatabaseLocation source = locationOf(positional.at(0));
+    const DatabaseLocation destination = locationOf(positional.at(1));
+    for (const auto &[location, text] :
+         {std::pair{source, positional.at(0)}, std::pair{destination, positional.at(1)}}) {
+        if (!location.isValid())
+            return usageError(command, u"\"%1\" is neither a file path nor a postgresql:// URL"_s.arg(text));
+        if (location.carriesPassword)
+            return usageError(command, u"\"%1\" carries a password; put it in ~/.pgpass instead"_s.arg(
+                                           DatabaseLocation::withoutPassword(text)));
+    }
+
+    out() << "Copying " << source.displayName() << " to " << destination.displayName() << Qt::endl;
+    const auto progress = [](const DatabaseCopy::TableCopy &table) {
+        out() << "  " << table.table.leftJustified(28) << ' ' << QString::number(table.rows).rightJustified(8)
+              << " rows" << (table.replaced > 0 ? u" (replacing %1)"_s.arg(table.replaced) : QString()) << Qt::endl;
+    };
+    const Result<QList<DatabaseCopy::TableCopy>> result = DatabaseCopy::copy(source, destination, progress);
+    if (!result)
+        return failure(result.message());
+    qint64 rows = 0;
+    for (const DatabaseCopy::TableCopy &table : result.value())
+        rows += table.rows;
+    out() << "Copied " << result->size() << " tables, " << rows << " rows; row counts and amount sums agree."
+          << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -339,5 +399,7 @@ int main(int argc, char *argv[])
         return check(arguments);
     if (command == "templates"_L1)
         return templates(arguments);
+    if (command == "copy"_L1)
+        return copy(arguments);
     return usageError(QString(), u"unknown command \"%1\""_s.arg(command));
 }
