@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLegend>
 #include <QLineSeries>
+#include <QPen>
 #include <QSaveFile>
 #include <QToolTip>
 #include <QValueAxis>
@@ -58,33 +59,35 @@ OrderMonthChart::OrderMonthChart(const QString &objectName, QWidget *parent)
     auto *chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignBottom);
     m_orders = new QBarSet(u"定单数"_s);
-    auto *bars = new QBarSeries(chart);
-    bars->append(m_orders);
-    bars->setBarWidth(0.7);
+    m_bars = new QBarSeries(chart);
+    m_bars->append(m_orders);
     m_amounts = new QLineSeries(chart);
     m_amounts->setName(u"签单金额（元）"_s);
-    m_amounts->setPointsVisible(true); // a single month is a point, not a line
-    chart->addSeries(bars);
+    chart->addSeries(m_bars);
     chart->addSeries(m_amounts);
 
     m_timeAxis = new QCategoryAxis(chart);
     m_timeAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     m_timeAxis->setTitleText(u"婚礼月份"_s);
+    m_timeAxis->setLabelsAngle(-90);
     m_ordersAxis = new QValueAxis(chart);
-    m_ordersAxis->setTitleText(u"定单数"_s);
     m_ordersAxis->setLabelFormat(u"%d"_s);
     m_ordersAxis->setTickType(QValueAxis::TicksDynamic);
     m_ordersAxis->setTickAnchor(0);
     m_amountsAxis = new QValueAxis(chart);
-    m_amountsAxis->setTitleText(u"签单金额（元）"_s);
     chart->addAxis(m_timeAxis, Qt::AlignBottom);
     chart->addAxis(m_ordersAxis, Qt::AlignLeft);
     chart->addAxis(m_amountsAxis, Qt::AlignRight);
-    bars->attachAxis(m_timeAxis);
-    bars->attachAxis(m_ordersAxis);
+    m_bars->attachAxis(m_timeAxis);
+    m_bars->attachAxis(m_ordersAxis);
     m_amounts->attachAxis(m_timeAxis);
     m_amounts->attachAxis(m_amountsAxis);
     setChart(chart);
+    // No light outline, which would wash out the bars of a long span, a pixel wide each.
+    m_orders->setPen(QPen(m_orders->color()));
+    // The legend names the two; each value axis wears its series' colour.
+    m_ordersAxis->setLabelsColor(m_orders->color());
+    m_amountsAxis->setLabelsColor(m_amounts->color());
 
     connect(m_orders, &QBarSet::hovered, this, &OrderMonthChart::showMonthTip);
     clear();
@@ -123,6 +126,10 @@ void OrderMonthChart::draw()
         lowest = std::min(lowest, amount);
         highest = std::max(highest, amount);
     }
+    // Over many months a bar is a pixel or two wide: they touch, and the line loses its dots.
+    const bool dense = m_months.size() > DenseMonths;
+    m_bars->setBarWidth(dense ? 1.0 : 0.7);
+    m_amounts->setPointsVisible(!dense); // a single month is a point, not a line
     m_orders->remove(0, m_orders->count());
     m_orders->append(counts);
     m_amounts->replace(amounts);

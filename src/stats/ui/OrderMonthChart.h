@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+class QBarSeries;
 class QBarSet;
 class QCategoryAxis;
 class QLineSeries;
@@ -41,6 +42,10 @@ private:
     void showMonthTip(bool entered, int index);
 
     QList<OrderStatistics::Month> m_months;
+    // From this many months on bars and dots get too thin to tell apart.
+    static constexpr int DenseMonths = 60;
+
+    QBarSeries *m_bars = nullptr;
     QBarSet *m_orders = nullptr;
     QLineSeries *m_amounts = nullptr;
     QCategoryAxis *m_timeAxis = nullptr;
