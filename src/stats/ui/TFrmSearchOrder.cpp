@@ -36,7 +36,7 @@ TFrmSearchOrder::TFrmSearchOrder(AppContext &context, QWidget *parent)
     setObjectName(u"TFrmSearchOrder"_s);
     setWindowTitle(u"定单统计"_s);
     buildControls();
-    resize(1100, 640);
+    resize(1300, 640);
 }
 
 TFrmSearchOrder::~TFrmSearchOrder() = default;
