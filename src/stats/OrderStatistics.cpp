@@ -2,7 +2,9 @@
 
 #include "data/Failure.h"
 #include "data/OrderVocabulary.h"
+#include "data/Query.h"
 #include "data/SharedDataset.h"
+#include "data/SqlDialect.h"
 #include "data/TDataModule1.h"
 #include "data/Where.h"
 
@@ -59,7 +61,7 @@ QStringList OrderStatistics::stateChoices()
     return {OrderState::Effective, OrderState::Reserved, OrderState::Modified, LostChoice};
 }
 
-Status OrderStatistics::search(const Search &search)
+Where OrderStatistics::criteria(const Search &search) const
 {
     Where where(m_db.dialect());
     if (search.criterion == Criterion::ByCondition) {
@@ -69,7 +71,43 @@ Status OrderStatistics::search(const Search &search)
         if (!state.isEmpty())
             where.equals(u"定单状态"_s, state == LostChoice ? OrderState::Lost : state);
     }
+    return where;
+}
+
+Status OrderStatistics::search(const Search &search)
+{
+    const Where where = criteria(search);
     if (!dataset()->open(OrderColumns + where.text() + Ordering, where.bindings()))
         return databaseFailure(dataset()->errorText());
     return {};
+}
+
+Result<QList<OrderStatistics::Month>> OrderStatistics::byMonth(const Search &search)
+{
+    const Where where = criteria(search);
+    // Amounts are summed in whole cents, so 0.1 and 0.2 make exactly 0.3 on SQLite too.
+    Query query(m_db, u"select 月份, count(*) as orders, sum(signedCents) as signedCents from (select "_s
+                          + m_db.dialect().monthOf(u"婚礼日期"_s) + u" as 月份, "_s + SqlDialect::centsOf(u"签单金额"_s)
+                          + u" as signedCents from dingdanbiao "_s + where.text()
+                          + u") listed where 月份 is not null group by 月份 order by 月份"_s);
+    for (const auto &[name, value] : where.bindings())
+        query.bind(name, value);
+    if (!query.exec())
+        return databaseFailure(query.errorText());
+
+    QList<Month> months;
+    const auto firstDay = [](const QString &month) { return QDate::fromString(month + u"-01"_s, Qt::ISODate); };
+    for (bool more = query.first(); more; more = query.next()) {
+        const QString month = query.text(u"月份"_s);
+        // The months without a wedding since the one before, as empty months.
+        if (!months.isEmpty()) {
+            const QDate current = firstDay(month);
+            for (QDate gap = firstDay(months.last().month).addMonths(1); gap.isValid() && gap < current;
+                 gap = gap.addMonths(1))
+                months << Month{gap.toString(u"yyyy-MM"_s), 0, {}};
+        }
+        months << Month{month, int(query.integer(u"orders"_s)),
+                        Money::fromCents(query.value(u"signedCents"_s).toLongLong())};
+    }
+    return months;
 }

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "data/Money.h"
 #include "data/Result.h"
 #include "data/WorkbookExport.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 class SharedDataset;
 class TDataModule1;
+class Where;
 
 // What the statistics lists share: their date ranges and the workbook they are saved as.
 namespace StatisticsSheet {
@@ -54,6 +57,20 @@ public:
     // backwards lists the same days.
     Status search(const Search &search);
 
+    // The orders a search lists, month by month of their wedding date.
+    struct Month {
+        QString month; // "2026-05"
+        int orders = 0;
+        Money signedAmount; // the orders' 签单金额 together (null counts as 0)
+    };
+    // The months from the first to the last that a listed order's wedding falls in, oldest
+    // first; a month between them without a wedding is there with no orders, so the months read
+    // as a time line. Orders without a wedding date have no month and are left out.
+    Result<QList<Month>> byMonth(const Search &search);
+
 private:
+    // The condition of the orders a search finds, shared by the list and its months.
+    Where criteria(const Search &search) const;
+
     TDataModule1 &m_db;
 };

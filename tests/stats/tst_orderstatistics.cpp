@@ -18,6 +18,15 @@ namespace {
 
 QDate may(int day) { return QDate(2026, 5, day); }
 
+// "2026-05:3:8800.5": a month, its orders and their signed amount.
+QStringList monthTexts(const QList<OrderStatistics::Month> &months)
+{
+    QStringList texts;
+    for (const OrderStatistics::Month &month : months)
+        texts << month.month + u':' + QString::number(month.orders) + u':' + month.signedAmount.toString();
+    return texts;
+}
+
 QStringList columnNames(const SharedDataset *list)
 {
     QStringList names;
@@ -100,6 +109,94 @@ private Q_SLOTS:
         QVERIFY2(found.ok(), qPrintable(found.message()));
         QVERIFY(list.dataset()->isActive());
         QCOMPARE(listed(), orders);
+    }
+
+    // The months count exactly the orders the list shows for the same search, every shop's,
+    // and sum their amounts in cents; months without a wedding between two with one are there
+    // empty, and an order without a wedding date is listed by "all" but has no month.
+    void monthsOfTheListedOrders_data()
+    {
+        QTest::addColumn<OrderStatistics::Criterion>("criterion");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QStringList>("months");
+        using C = OrderStatistics::Criterion;
+        const QDate december(2026, 12, 1), february(2027, 2, 28);
+        QTest::newRow("over the year end, both shops, an empty month")
+            << C::ByCondition << december << february << u""_s
+            << QStringList{u"2026-12:2:0.3"_s, u"2027-01:0:0"_s, u"2027-02:1:100"_s};
+        QTest::newRow("the state as the list takes it")
+            << C::ByCondition << december << february << OrderState::Reserved << QStringList{u"2027-02:1:100"_s};
+        QTest::newRow("失效 finds the lost orders")
+            << C::ByCondition << QDate(2026, 1, 1) << QDate(2026, 12, 31) << u"失效"_s << QStringList{u"2026-05:1:0"_s};
+        QTest::newRow("one day") << C::ByCondition << QDate(2026, 12, 31) << QDate(2026, 12, 31) << u""_s
+                                 << QStringList{u"2026-12:1:0.2"_s};
+        QTest::newRow("range ends inside months") << C::ByCondition << may(15) << QDate(2026, 6, 1) << u""_s
+                                                  << QStringList{u"2026-05:3:0"_s, u"2026-06:1:0"_s};
+        QTest::newRow("nothing in the range")
+            << C::ByCondition << QDate(2028, 1, 1) << QDate(2028, 12, 31) << u""_s << QStringList{};
+        QTest::newRow("all, the undated order left out")
+            << C::All << may(31) << may(1) << OrderState::Reserved
+            << QStringList{u"2026-04:1:0"_s,   u"2026-05:4:12345.67"_s, u"2026-06:1:0"_s,  u"2026-07:0:0"_s,
+                           u"2026-08:0:0"_s,   u"2026-09:0:0"_s,        u"2026-10:0:0"_s,  u"2026-11:0:0"_s,
+                           u"2026-12:2:0.3"_s, u"2027-01:0:0"_s,        u"2027-02:1:100"_s};
+    }
+    void monthsOfTheListedOrders()
+    {
+        QFETCH(OrderStatistics::Criterion, criterion);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, state);
+        QFETCH(QStringList, months);
+        addOrder(db(), {.orderNo = 7,
+                        .shop = u"01"_s,
+                        .state = OrderState::Effective,
+                        .wedding = QDate(2026, 12, 20),
+                        .signedAmount = u"0.1"_s});
+        addOrder(db(), {.orderNo = 8,
+                        .shop = u"02"_s,
+                        .state = OrderState::Modified,
+                        .wedding = QDate(2026, 12, 31),
+                        .signedAmount = u"0.2"_s});
+        addOrder(db(), {.orderNo = 9,
+                        .shop = u"01"_s,
+                        .state = OrderState::Reserved,
+                        .wedding = QDate(2027, 2, 1),
+                        .signedAmount = u"100"_s});
+        addOrder(db(), {.orderNo = 10, .shop = u"02"_s, .state = OrderState::Effective, .signedAmount = u"5"_s});
+
+        OrderStatistics statistics = this->statistics();
+        const OrderStatistics::Search search{criterion, from, to, state};
+        const Result<QList<OrderStatistics::Month>> found = statistics.byMonth(search);
+        QVERIFY2(found.ok(), qPrintable(found.message()));
+        QCOMPARE(monthTexts(*found), months);
+
+        QVERIFY(statistics.search(search).ok());
+        int dated = 0;
+        for (const QString &wedding : texts(statistics.dataset(), u"婚礼日期"_s))
+            dated += wedding.isEmpty() ? 0 : 1;
+        int counted = 0;
+        for (const OrderStatistics::Month &month : *found)
+            counted += month.orders;
+        QCOMPARE(counted, dated);
+    }
+
+    // Backwards, the months of the same days; a failed statement is told.
+    void monthsOfABackwardsRangeAndAFailure()
+    {
+        const auto forwards = statistics().byMonth({OrderStatistics::Criterion::ByCondition, may(1), may(31), {}});
+        const auto backwards = statistics().byMonth({OrderStatistics::Criterion::ByCondition, may(31), may(1), {}});
+        QVERIFY(forwards.ok() && backwards.ok());
+        QVERIFY(!forwards->isEmpty());
+        QCOMPARE(backwards->size(), forwards->size());
+        QCOMPARE(backwards->first().orders, forwards->first().orders);
+
+        QVERIFY(Query(db(), u"drop table dingdanbiao"_s).exec());
+        const auto failed = statistics().byMonth({OrderStatistics::Criterion::All, may(1), may(1), {}});
+        QVERIFY(!failed.ok());
+        QCOMPARE(failed.error().kind, ErrorKind::Database);
+        QCOMPARE(failed.message(), u"数据处理错误，请重试"_s);
     }
 
     void listsEveryColumnOfAnOrder()

@@ -1,5 +1,6 @@
 #include "TFrmSearchOrder.h"
 
+#include "OrderMonthChart.h"
 #include "app/Clock.h"
 #include "data/SharedDataset.h"
 #include "data/ui/ExportGridToExcel.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -24,6 +26,8 @@ using namespace Qt::StringLiterals;
 
 const QString TFrmSearchOrder::SheetName = u"定单表"_s;
 const QString TFrmSearchOrder::FileSuffix = u" 定单表"_s;
+const QString TFrmSearchOrder::NoChartMessage = u"图表中没有定单，请先查询出定单"_s;
+const QString TFrmSearchOrder::ChartSavedMessage = u"图表已保存"_s;
 
 TFrmSearchOrder::TFrmSearchOrder(AppContext &context, QWidget *parent)
     : QDialog(parent)
@@ -32,7 +36,7 @@ TFrmSearchOrder::TFrmSearchOrder(AppContext &context, QWidget *parent)
     setObjectName(u"TFrmSearchOrder"_s);
     setWindowTitle(u"定单统计"_s);
     buildControls();
-    resize(1100, 640);
+    resize(1300, 640);
 }
 
 TFrmSearchOrder::~TFrmSearchOrder() = default;
@@ -68,24 +72,35 @@ void TFrmSearchOrder::buildControls()
     m_dbgrd1->setModel(OrderStatistics(m_context.db).dataset());
     WindowKit::fitColumnsOnReset(m_dbgrd1);
     RowPainter::install(m_dbgrd1, RowPainter::Style::Season);
+    m_chart = new OrderMonthChart(u"chartOrdersByMonth"_s, this);
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName(u"splitOrders"_s);
+    split->addWidget(m_dbgrd1);
+    split->addWidget(m_chart);
+    split->setChildrenCollapsible(false);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
 
+    m_btnSaveChart = WindowKit::makeButton(u"btnSaveChart"_s, u"保存图表"_s, this);
     m_btn1 = WindowKit::makeButton(u"btn1"_s, u"另存为"_s, this);
     m_btn2 = WindowKit::makeButton(u"btn2"_s, u"关闭"_s, this);
     auto *commands = new QHBoxLayout;
     commands->addStretch();
+    commands->addWidget(m_btnSaveChart);
     commands->addWidget(m_btn1);
     commands->addWidget(m_btn2);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(search);
-    layout->addWidget(m_dbgrd1, 1);
+    layout->addWidget(split, 1);
     layout->addLayout(commands);
 
-    WindowKit::setTabChain(
-        {m_rbdefine, m_rball, m_dtpqdrqbegin, m_dtpqdrqend, m_cbbddzt, m_btnsearch, m_dbgrd1, m_btn1, m_btn2});
+    WindowKit::setTabChain({m_rbdefine, m_rball, m_dtpqdrqbegin, m_dtpqdrqend, m_cbbddzt, m_btnsearch, m_dbgrd1,
+                            m_btnSaveChart, m_btn1, m_btn2});
 
     connect(m_rbdefine, &QRadioButton::toggled, this, &TFrmSearchOrder::rbdefineClick);
     connect(search, &SearchPanel::searchRequested, this, &TFrmSearchOrder::btnsearchClick);
+    connect(m_btnSaveChart, &QPushButton::clicked, this, &TFrmSearchOrder::btnSaveChartClick);
     connect(m_btn1, &QPushButton::clicked, this, &TFrmSearchOrder::btn1Click);
     connect(m_btn2, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -133,6 +148,19 @@ void TFrmSearchOrder::btnsearchClick()
         return;
     }
     m_shown = search;
+    drawMonths(search);
+}
+
+void TFrmSearchOrder::drawMonths(const OrderStatistics::Search &search)
+{
+    const Result<QList<OrderStatistics::Month>> months = OrderStatistics(m_context.db).byMonth(search);
+    if (!months) {
+        // A chart of some other search beside this list would mislead.
+        m_chart->clear();
+        m_context.prompter.message(this, months.message());
+        return;
+    }
+    m_chart->setMonths(*months);
 }
 
 void TFrmSearchOrder::searchToday()
@@ -154,4 +182,23 @@ void TFrmSearchOrder::btn1Click()
                                  : QString();
     GridExport::save(m_context, this, StatisticsSheet::layout(SheetName, dateLine, GridExport::section(m_dbgrd1)),
                      StatisticsSheet::proposedName(shown.from, shown.to, FileSuffix));
+}
+
+void TFrmSearchOrder::btnSaveChartClick()
+{
+    if (!m_chart->hasMonths()) {
+        m_context.prompter.message(this, NoChartMessage, u"提示"_s, Prompter::Icon::Question);
+        return;
+    }
+    const QString proposed = u"定单统计图表-"_s + m_context.clock.today().toString(u"yyyyMMdd"_s) + u".png"_s;
+    QString fileName = m_context.prompter.saveFileName(this, u"保存图表"_s, proposed, u"PNG图片 (*.png)"_s);
+    if (fileName.isEmpty())
+        return;
+    if (!fileName.endsWith(u".png"_s, Qt::CaseInsensitive))
+        fileName += u".png"_s;
+    if (const Status saved = m_chart->saveAsPng(fileName); !saved) {
+        m_context.prompter.message(this, saved.message(), u"提示"_s, Prompter::Icon::Warning);
+        return;
+    }
+    m_context.prompter.message(this, ChartSavedMessage, u"提示"_s);
 }

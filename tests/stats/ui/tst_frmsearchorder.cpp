@@ -7,12 +7,21 @@
 #include "data/OrderVocabulary.h"
 #include "data/SharedDataset.h"
 #include "data/ui/RowPainter.h"
+#include "stats/ui/OrderMonthChart.h"
 #include "stats/ui/TFrmSearchOrder.h"
 
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QLineSeries>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -23,6 +32,37 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QDate may(int day) { return QDate(2026, 5, day); }
+
+// What a chart draws: its months as the time axis labels them, the bars and the line.
+struct Drawn {
+    QStringList labels;
+    QList<qreal> labelPlaces;
+    QList<qreal> orders;
+    QList<qreal> amounts;
+};
+
+Drawn drawn(QChartView *view)
+{
+    Drawn drawn;
+    const QChart *chart = view->chart();
+    for (QAbstractSeries *series : chart->series()) {
+        if (auto *bars = qobject_cast<QBarSeries *>(series)) {
+            const QBarSet *set = bars->barSets().constFirst();
+            for (int i = 0; i < set->count(); ++i)
+                drawn.orders << set->at(i);
+        } else if (auto *line = qobject_cast<QLineSeries *>(series)) {
+            for (const QPointF &point : line->points())
+                drawn.amounts << point.y();
+        }
+    }
+    const auto axes = chart->axes(Qt::Horizontal);
+    if (auto *time = axes.isEmpty() ? nullptr : qobject_cast<QCategoryAxis *>(axes.constFirst())) {
+        drawn.labels = time->categoriesLabels();
+        for (const QString &label : drawn.labels)
+            drawn.labelPlaces << time->endValue(label);
+    }
+    return drawn;
+}
 
 } // namespace
 
@@ -39,6 +79,7 @@ class TestFrmSearchOrder : public QObject {
     QDateEdit *date(const QString &name) { return child<QDateEdit>(window(), name); }
     QComboBox *states() { return child<QComboBox>(window(), u"cbbddzt"_s); }
     QStringList listed() { return column(grid(), u"定单号"_s); }
+    QChartView *chart() { return child<QChartView>(window(), u"chartOrdersByMonth"_s); }
 
     void show() { m_ui->show(m_window); }
     void setRange(const QDate &from, const QDate &to)
@@ -94,6 +135,8 @@ private Q_SLOTS:
         QCOMPARE(button(u"btnsearch"_s)->text(), u"查询"_s);
         QCOMPARE(button(u"btn1"_s)->text(), u"另存为"_s);
         QCOMPARE(button(u"btn2"_s)->text(), u"关闭"_s);
+        QCOMPARE(button(u"btnSaveChart"_s)->text(), u"保存图表"_s);
+        QVERIFY(chart()->isVisible());
         QStringList items;
         for (int i = 0; i < states()->count(); ++i)
             items << states()->itemText(i);
@@ -173,6 +216,158 @@ private Q_SLOTS:
         QCOMPARE(listed(), orders);
         QCOMPARE(m_ui->plumbing.connectionChecks, checks + 1);
         QVERIFY(m_ui->prompter.messages.isEmpty());
+    }
+
+    // Beside the list, its orders month by month of the wedding: every month from the first to
+    // the last, the number of orders as bars and the signed amount as a line.
+    void chartDrawsTheListedMonths_data()
+    {
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QStringList>("months");
+        QTest::addColumn<QList<qreal>>("orders");
+        QTest::addColumn<QList<qreal>>("amounts");
+        QTest::newRow("the month") << false << may(1) << may(31) << u""_s << QStringList{u"2026-05"_s}
+                                   << QList<qreal>{3} << QList<qreal>{8800.5};
+        QTest::newRow("reserved today") << false << may(1) << may(1) << u"预定"_s << QStringList{u"2026-05"_s}
+                                        << QList<qreal>{1} << QList<qreal>{0};
+        QTest::newRow("the year, lost only") << false << QDate(2026, 1, 1) << QDate(2026, 12, 31) << u"失效"_s
+                                             << QStringList{u"2026-08"_s} << QList<qreal>{1} << QList<qreal>{0};
+        QTest::newRow("all orders, empty months between")
+            << true << may(31) << may(2) << u""_s
+            << QStringList{u"2026-02"_s, u"2026-03"_s, u"2026-04"_s, u"2026-05"_s, u"2026-06"_s,
+                           u"2026-07"_s, u"2026-08"_s, u"2026-09"_s, u"2026-10"_s, u"2026-11"_s}
+            << QList<qreal>{1, 0, 0, 3, 0, 0, 1, 0, 0, 1} << QList<qreal>{0, 0, 0, 8800.5, 0, 0, 0, 0, 0, 0};
+    }
+    void chartDrawsTheListedMonths()
+    {
+        QFETCH(bool, all);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, state);
+        QFETCH(QStringList, months);
+        QFETCH(QList<qreal>, orders);
+        QFETCH(QList<qreal>, amounts);
+        show();
+        if (all)
+            radio(u"rball"_s)->setChecked(true);
+        setRange(from, to);
+        chooseState(state);
+        button(u"btnsearch"_s)->click();
+        const Drawn chart = drawn(this->chart());
+        QCOMPARE(chart.labels, months);
+        QList<qreal> places;
+        for (int i = 0; i < months.size(); ++i)
+            places << i;
+        QCOMPARE(chart.labelPlaces, places);
+        QCOMPARE(chart.orders, orders);
+        QCOMPARE(chart.amounts, amounts);
+        QCOMPARE(this->chart()->chart()->title(), u""_s);
+        qreal counted = 0;
+        for (qreal count : chart.orders)
+            counted += count;
+        QCOMPARE(int(counted), listed().size());
+    }
+
+    // Thirty years of weddings: a bar for every month, but only every fifth year's January
+    // labelled, so the labels never crowd.
+    void chartOfManyYearsLabelsFewMonths()
+    {
+        addOrder(m_ui->db(),
+                 {.orderNo = 7, .shop = u"01"_s, .state = OrderState::Effective, .wedding = QDate(1996, 3, 8)});
+        show();
+        radio(u"rball"_s)->setChecked(true);
+        button(u"btnsearch"_s)->click();
+        const Drawn chart = drawn(this->chart());
+        QCOMPARE(chart.orders.size(), 30 * 12 + 9); // 1996-03 to 2026-11
+        QCOMPARE(chart.amounts.size(), chart.orders.size());
+        QVERIFY2(chart.labels.size() > 1 && chart.labels.size() <= OrderMonthChart::MaxLabels,
+                 qPrintable(chart.labels.join(u' ')));
+        for (const QString &label : chart.labels)
+            QVERIFY2(label.endsWith(u"-01"_s) && label.left(4).toInt() % 5 == 0, qPrintable(label));
+        QCOMPARE(chart.labels.constFirst(), u"2000-01"_s);
+        QCOMPARE(chart.labelPlaces.constFirst(), qreal(3 * 12 + 10)); // months after 1996-03
+    }
+
+    // Before a search nothing is drawn; a search that finds nothing clears what the one before
+    // drew and says so. Neither can be saved.
+    void chartWithoutOrders_data()
+    {
+        QTest::addColumn<bool>("searched");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("never searched") << false << u""_s;
+        QTest::newRow("empty result") << true << u"没有符合条件的定单"_s;
+    }
+    void chartWithoutOrders()
+    {
+        QFETCH(bool, searched);
+        QFETCH(QString, note);
+        show();
+        if (searched) {
+            setRange(may(1), may(31));
+            button(u"btnsearch"_s)->click();
+            QCOMPARE(drawn(chart()).orders.size(), 1);
+            setRange(may(2), may(19));
+            button(u"btnsearch"_s)->click();
+        }
+        const Drawn empty = drawn(chart());
+        QVERIFY(empty.orders.isEmpty());
+        QVERIFY(empty.amounts.isEmpty());
+        QVERIFY(empty.labels.isEmpty());
+        QCOMPARE(chart()->chart()->title(), note);
+        button(u"btnSaveChart"_s)->click();
+        QCOMPARE(m_ui->prompter.messages, QStringList{u"图表中没有定单，请先查询出定单"_s});
+        QVERIFY(m_ui->prompter.dialogs.isEmpty());
+    }
+
+    // The chart as shown, as a PNG under the chosen name (".png" added when left out).
+    void savesTheChartAsPng_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("with suffix") << u"chart.png"_s << u"chart.png"_s;
+        QTest::newRow("suffix added") << u"月度图表"_s << u"月度图表.png"_s;
+    }
+    void savesTheChartAsPng()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        show();
+        setRange(may(1), may(31));
+        button(u"btnsearch"_s)->click();
+        m_ui->prompter.files.enqueue(m_ui->path(typed));
+        button(u"btnSaveChart"_s)->click();
+        QCOMPARE(m_ui->prompter.dialogs, QStringList{u"保存图表"_s});
+        QCOMPARE(m_ui->prompter.proposed, QStringList{u"定单统计图表-20260501.png"_s});
+        QCOMPARE(m_ui->prompter.messages, QStringList{u"图表已保存"_s});
+        const QImage image(m_ui->path(written), "PNG");
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.size(), chart()->size() * chart()->devicePixelRatio());
+        QVERIFY(image.width() >= 320 && image.height() >= 240);
+    }
+
+    void chartSaveFailureIsTold()
+    {
+        show();
+        button(u"btnsearch"_s)->click();
+        const QString file = m_ui->path(u"no such folder/chart.png"_s);
+        m_ui->prompter.files.enqueue(file);
+        button(u"btnSaveChart"_s)->click();
+        QCOMPARE(m_ui->prompter.messages,
+                 QStringList{u"图表保存失败，请确认文件夹存在并且可以写入：\n"_s + QDir::toNativeSeparators(file)});
+        QVERIFY(!QFile::exists(file));
+    }
+
+    void cancelledChartSaveWritesNothing()
+    {
+        show();
+        button(u"btnsearch"_s)->click();
+        m_ui->prompter.files.enqueue(u""_s);
+        button(u"btnSaveChart"_s)->click();
+        QVERIFY(m_ui->prompter.messages.isEmpty());
+        QCOMPARE(QDir(m_ui->path(u""_s)).entryList({u"*.png"_s}), QStringList{});
     }
 
     // Enter in a date picker runs the search as the button does.
