@@ -15,7 +15,10 @@ namespace Settings {
 
 namespace {
 
-bool hasLineBreak(const QString &text) { return text.contains(u'\n') || text.contains(u'\r'); }
+bool hasLineBreak(const QString &text)
+{
+    return text.contains(u'\n') || text.contains(u'\r');
+}
 
 Error notWritable(const QString &filePath)
 {
@@ -54,12 +57,12 @@ Status writeMsgSetSwitches(const QString &appFolder, const MsgSetSwitches &switc
     TIniFile32 ini(appFolder + AppConfig::MsgSetIni);
     const auto flag = [](bool on) { return on ? u"1"_s : u"0"_s; };
     const bool written = ini.WriteString(u"msg"_s, u"neworder"_s, flag(switches.newOrder))
-                         && ini.WriteString(u"msg"_s, u"todayorder"_s, flag(switches.todayOrder))
-                         && ini.WriteString(u"msg"_s, u"updateorder"_s, flag(switches.updateOrder))
-                         && ini.WriteString(u"msg"_s, u"goodsmore"_s, flag(switches.goodsMore))
-                         && ini.WriteString(u"msg"_s, u"goodsless"_s, flag(switches.goodsLess))
-                         && ini.WriteString(u"msg"_s, u"overdueorder"_s, flag(switches.overdueOrder))
-                         && ini.WriteString(u"msg"_s, u"acceptmessage"_s, flag(switches.acceptMessage));
+        && ini.WriteString(u"msg"_s, u"todayorder"_s, flag(switches.todayOrder))
+        && ini.WriteString(u"msg"_s, u"updateorder"_s, flag(switches.updateOrder))
+        && ini.WriteString(u"msg"_s, u"goodsmore"_s, flag(switches.goodsMore))
+        && ini.WriteString(u"msg"_s, u"goodsless"_s, flag(switches.goodsLess))
+        && ini.WriteString(u"msg"_s, u"overdueorder"_s, flag(switches.overdueOrder))
+        && ini.WriteString(u"msg"_s, u"acceptmessage"_s, flag(switches.acceptMessage));
     if (!written)
         return notWritable(ini.fileName());
     return {};

@@ -64,8 +64,7 @@ TFrmMsgset::TFrmMsgset(AppContext &context, QWidget *parent)
     m_spnbackupkeep->setSuffix(u" 份"_s);
     m_btn2->setObjectName(u"btn2"_s);
     m_Edit1->setPlaceholderText(u"数据库文件，或 postgresql://用户@服务器:端口/数据库"_s);
-    m_Edit1->setToolTip(
-        u"选择一个数据库文件，或输入数据库服务器的地址，例如 postgresql://zuva@192.168.1.10:5432/zuva"_s);
+    m_Edit1->setToolTip(u"选择一个数据库文件，或输入数据库服务器的地址，例如 postgresql://zuva@192.168.1.10:5432/zuva"_s);
 
     // Enter in an edit moves on instead of pressing a button, so a half-typed path is never saved
     // or the window closed by accident.
@@ -264,4 +263,7 @@ void TFrmMsgset::btn1Click()
     m_edtmediafolder->setFocus();
 }
 
-void TFrmMsgset::btn2Click() { reject(); }
+void TFrmMsgset::btn2Click()
+{
+    reject();
+}

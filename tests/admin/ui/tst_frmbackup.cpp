@@ -1,3 +1,4 @@
+#include "DbRows.h"
 #include "UiContext.h"
 
 #include "admin/Backup.h"
