@@ -345,7 +345,7 @@ Verdict checkCopy(const DatabaseLocation &copy)
     if (users.integer(u"n"_s) == 0)
         return {false, verdict.version, u"备份中没有任何用户，恢复后谁也无法登陆，不能使用。"_s};
     verdict.usable = true;
-    verdict.text = u"检查通过：数据完整（数据版本%1）。"_s.arg(verdict.version);
+    verdict.text = u"通过，数据完整（数据版本%1）。"_s.arg(verdict.version);
     return verdict;
 }
 

@@ -106,7 +106,8 @@ void TFrmRestore::inspectFile(const QString &file)
     QStringList lines;
     lines << u"备份时间：%1"_s.arg(m_info.taken.toString(u"yyyy-MM-dd HH:mm:ss"_s));
     lines << u"门店：%1"_s.arg(m_info.shop.isEmpty() ? u"（文件名中没有）"_s : m_info.shop);
-    lines << u"大小：%1"_s.arg(QLocale(QLocale::Chinese).formattedDataSize(m_info.size));
+    lines << u"大小：%1"_s.arg(
+        QLocale(QLocale::Chinese).formattedDataSize(m_info.size, 1, QLocale::DataSizeTraditionalFormat));
     lines << u"检查结果：%1"_s.arg(m_info.verdict);
     m_lblinfo->setText(lines.join(u'\n'));
     m_btnrestore->setEnabled(m_info.usable);

@@ -213,7 +213,7 @@ private Q_SLOTS:
         child<QPushButton>(window, u"btnfile"_s)->click();
         const QString info = child<QLabel>(window, u"lblinfo"_s)->text();
         QVERIFY2(info.contains(u"备份时间：2026-12-13 18:00:00"_s) && info.contains(u"门店：01"_s)
-                     && info.contains(u"大小："_s) && info.contains(u"检查结果：检查通过"_s),
+                     && info.contains(u"大小："_s) && info.contains(u"检查结果：通过，数据完整"_s),
                  qPrintable(info));
         auto *btnrestore = child<QPushButton>(window, u"btnrestore"_s);
         QVERIFY(btnrestore->isEnabled());
