@@ -293,6 +293,29 @@ private Q_SLOTS:
         QCOMPARE(filesIn(folder()), QStringList{});
     }
 
+    // Without the PostgreSQL client programs a server database is neither backed up nor restored,
+    // and the message names what to install.
+    void missingClientProgramIsNamed()
+    {
+        ZUVA_REQUIRE_DB(*m_db);
+        if (!m_db->isPostgres())
+            QSKIP("a SQLite file needs no client program");
+        seed(1);
+        const QString good = backupNow();
+        const QString before = liveSnapshot();
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(m_folder->filePath(u"no-programs-here"_s)));
+        const Result<QString> made = Backup::backup(m_db->location(), folder(), u"01"_s, When.addSecs(1));
+        const Result<QString> restored = restoreFrom(good);
+        qputenv("PATH", path);
+        QVERIFY(!made.ok());
+        QCOMPARE(made.message(), Backup::PgToolMissingMessage.arg(u"pg_dump"_s));
+        QVERIFY(!restored.ok());
+        QVERIFY2(restored.message().contains(u"postgresql-client"_s), qPrintable(restored.message()));
+        QCOMPARE(filesIn(folder()), QStringList{QFileInfo(good).fileName()});
+        QCOMPARE(liveSnapshot(), before);
+    }
+
     // Backups taken within one second get names of their own; no file is ever replaced.
     void namesNeverCollide()
     {
