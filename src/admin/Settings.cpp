@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace Settings {
@@ -82,6 +84,41 @@ MsgSetSwitches readMsgSetSwitches(const QString &appFolder)
     return switches;
 }
 
+BackupSettings readBackupSettings(const QString &appFolder)
+{
+    const TIniFile32 ini(appFolder + AppConfig::MediaSetIni);
+    BackupSettings settings;
+    settings.folder = ini.ReadString(u"backup"_s, u"folder"_s, QString());
+    if (settings.folder.isEmpty())
+        settings.folder = QDir(appFolder).filePath(u"backup"_s);
+    settings.autoBackup = ini.ReadString(u"backup"_s, u"autobackup"_s, QString()) == u"1"_s;
+    bool number = false;
+    const int keep = ini.ReadString(u"backup"_s, u"keep"_s, QString()).toInt(&number);
+    settings.keep = number && keep >= 1 ? std::min(keep, MaxBackupKeep) : DefaultBackupKeep;
+    return settings;
+}
+
+Status writeBackupSettings(const QString &appFolder, const BackupSettings &settings)
+{
+    TIniFile32 ini(appFolder + AppConfig::MediaSetIni);
+    const QString folder = settings.folder.trimmed();
+    const bool written =
+        (hasLineBreak(folder) || ini.WriteString(u"backup"_s, u"folder"_s, folder))
+        && ini.WriteString(u"backup"_s, u"autobackup"_s, settings.autoBackup ? u"1"_s : u"0"_s)
+        && ini.WriteString(u"backup"_s, u"keep"_s, QString::number(std::clamp(settings.keep, 1, MaxBackupKeep)));
+    if (!written)
+        return notWritable(ini.fileName());
+    return {};
+}
+
+Status rememberBackupFolder(const QString &appFolder, const QString &folder)
+{
+    TIniFile32 ini(appFolder + AppConfig::MediaSetIni);
+    if (hasLineBreak(folder) || !ini.WriteString(u"backup"_s, u"folder"_s, folder.trimmed()))
+        return notWritable(ini.fileName());
+    return {};
+}
+
 Result<SettingsSaved> saveSettings(const QString &appFolder, const SettingsChoice &choice)
 {
     if (DatabaseLocation::parse(choice.database, appFolder).carriesPassword)
@@ -96,6 +133,11 @@ Result<SettingsSaved> saveSettings(const QString &appFolder, const SettingsChoic
     TIniFile32 mediaset(appFolder + AppConfig::MediaSetIni);
     if (!mediaset.WriteString(u"mediafolder"_s, u"path"_s, folder))
         return notWritable(mediaset.fileName());
+    if (choice.backup) {
+        if (const Status backup = writeBackupSettings(appFolder, *choice.backup); !backup)
+            return backup.error();
+        mediaset = TIniFile32(appFolder + AppConfig::MediaSetIni); // holds the backup keys too now
+    }
     // A database file that has gone since it was chosen leaves the configured one in place.
     if (isUsableDatabase(choice.database, appFolder)
         && !mediaset.WriteString(u"mediafolder"_s, u"dbpath"_s, choice.database.trimmed()))

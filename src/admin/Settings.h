@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The reminder switches kept in msgset.ini [msg]; a ticked switch is stored as "1", any other as "0".
 // Read back, every value but "0" (a missing key included) is on.
 struct MsgSetSwitches {
@@ -16,12 +18,22 @@ struct MsgSetSwitches {
     bool acceptMessage = false; // acceptmessage
 };
 
+// Backups, kept in mediaset.ini [backup]: the folder last backed up into (folder), whether the
+// program backs up when it closes (autobackup, "1" or "0") and how many of those backups it keeps
+// (keep).
+struct BackupSettings {
+    QString folder; // read back as <program folder>/backup when none is set
+    bool autoBackup = false;
+    int keep = 7;
+};
+
 // What the settings window saves: the switches, the media folder and the database location, as
 // the user typed or chose them.
 struct SettingsChoice {
     MsgSetSwitches switches;
     QString mediaFolder;
-    QString database; // a SQLite file path or a postgresql://user@host:port/db URL
+    QString database;                     // a SQLite file path or a postgresql://user@host:port/db URL
+    std::optional<BackupSettings> backup; // written with the media folder; left as it is when absent
 };
 
 enum class SettingsSaved {
@@ -53,11 +65,19 @@ bool isUsableDatabase(const QString &text, const QString &appFolder);
 MsgSetSwitches readMsgSetSwitches(const QString &appFolder);
 Status writeMsgSetSwitches(const QString &appFolder, const MsgSetSwitches &switches);
 
+inline constexpr int DefaultBackupKeep = 7;
+inline constexpr int MaxBackupKeep = 999;
+
+BackupSettings readBackupSettings(const QString &appFolder);
+Status writeBackupSettings(const QString &appFolder, const BackupSettings &settings);
+// The folder chosen in the backup window, offered again next time.
+Status rememberBackupFolder(const QString &appFolder, const QString &folder);
+
 // Saves the settings window: first the switches; then, only if the media folder is usable, the
-// media folder (mediaset.ini [mediafolder] path and Config.ini [Load] LocalPath) and, if usable
-// too, the database location (mediaset.ini [mediafolder] dbpath). Fails with the user's message
-// when a file cannot be written; what was written before the failure stays written. A server
-// address that carries a password is refused before anything is written.
+// media folder (mediaset.ini [mediafolder] path and Config.ini [Load] LocalPath), the backup
+// settings when given and, if usable too, the database location (mediaset.ini [mediafolder] dbpath). Fails with the
+// user's message when a file cannot be written; what was written before the failure stays written. A server address
+// that carries a password is refused before anything is written.
 Result<SettingsSaved> saveSettings(const QString &appFolder, const SettingsChoice &choice);
 
 } // namespace Settings

@@ -228,6 +228,15 @@ private Q_SLOTS:
         QTest::newRow("templates without folder") << QStringList{u"templates"_s} << 2 << u"missing DIR"_s;
         QTest::newRow("templates company without value")
             << QStringList{u"templates"_s, dir, u"--company"_s} << 2 << u"Missing value"_s;
+        QTest::newRow("backup without folder") << QStringList{u"backup"_s, u"a.db"_s} << 2 << u"missing DIR"_s;
+        QTest::newRow("backup keep not a number")
+            << QStringList{u"backup"_s, u"a.db"_s, dir, u"--keep"_s, u"x"_s} << 2 << u"--keep needs"_s;
+        QTest::newRow("backup keep zero")
+            << QStringList{u"backup"_s, u"a.db"_s, dir, u"--keep"_s, u"0"_s} << 2 << u"--keep needs"_s;
+        QTest::newRow("restore without location")
+            << QStringList{u"restore"_s, u"b.sqlite"_s} << 2 << u"missing LOCATION"_s;
+        QTest::newRow("restore three arguments")
+            << QStringList{u"restore"_s, u"b.sqlite"_s, u"a.db"_s, dir} << 2 << u"unexpected argument"_s;
         QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"Usage: zuvactl COMMAND"_s;
         QTest::newRow("command help") << QStringList{u"check"_s, u"--help"_s} << 0 << u"Usage: zuvactl check"_s;
     }
@@ -893,6 +902,64 @@ private Q_SLOTS:
             QCOMPARE(fileBytes(location), before);
         if (kind == "missing"_L1)
             QVERIFY(!QFileInfo::exists(location));
+    }
+
+    // backup writes a named copy and prunes to --keep; restore puts a copy back, keeps the data it
+    // replaced, and refuses a damaged file with the data untouched.
+    void backupAndRestoreRoundTrip()
+    {
+        TestDatabase fixture;
+        ZUVA_REQUIRE_DB(fixture);
+        TDataModule1 &db = fixture.db();
+        QVERIFY(runAll(db, {u"insert into userbiao (门店编号, 用户名, 密码, 权限) values ('01', 'admin', 'x', '3')"_s,
+                            u"insert into tempconnection (测试连接) values ('backed up')"_s}));
+        const QString location = fixture.location().displayName();
+        const QString dir = m_work.filePath(QUuid::createUuid().toString(QUuid::Id128));
+        const QString suffix = fixture.isPostgres() ? u".dump"_s : u".sqlite"_s;
+
+        Outcome outcome = zuvactl({u"backup"_s, location, dir, u"--shop"_s, u"07"_s});
+        QVERIFY2(outcome.exitCode == 0, qPrintable(describe(outcome)));
+        const QString first = outcome.out.trimmed();
+        QVERIFY2(QFileInfo(first).fileName().startsWith(u"zuva-07-"_s) && first.endsWith(suffix),
+                 qPrintable(describe(outcome)));
+        outcome = zuvactl({u"backup"_s, location, dir, u"--shop"_s, u"07"_s, u"--keep"_s, u"1"_s});
+        QVERIFY2(outcome.exitCode == 0, qPrintable(describe(outcome)));
+        const QString second = outcome.out.section(u'\n', 0, 0).trimmed();
+        QVERIFY2(outcome.out.contains(u"removed "_s + first), qPrintable(describe(outcome)));
+        QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{QFileInfo(second).fileName()});
+
+        QVERIFY(runAll(db, {u"delete from tempconnection where 测试连接 = 'backed up'"_s,
+                            u"insert into tempconnection (测试连接) values ('replaced')"_s}));
+        db.close();
+        const QString keep = m_work.filePath(QUuid::createUuid().toString(QUuid::Id128));
+        outcome = zuvactl({u"restore"_s, second, location, u"--keep-dir"_s, keep});
+        QVERIFY2(outcome.exitCode == 0, qPrintable(describe(outcome)));
+        const QStringList kept = QDir(keep).entryList(QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(kept.first().endsWith(u"-before-restore"_s + suffix), qPrintable(kept.first()));
+        QVERIFY2(outcome.out.contains(kept.first()), qPrintable(describe(outcome)));
+        QVERIFY(db.open(fixture.location()).ok());
+        const auto texts = [&db] {
+            Query query(db, u"select 测试连接 from tempconnection order by 测试连接"_s);
+            QStringList values;
+            if (query.exec())
+                for (query.first(); !query.eof(); query.next())
+                    values << query.text(u"测试连接"_s);
+            return values;
+        };
+        QCOMPARE(texts(), (QStringList{u"1"_s, u"backed up"_s}));
+
+        const QString damaged = QDir(dir).filePath(u"damaged"_s + suffix);
+        QByteArray bytes = fileBytes(second);
+        bytes.truncate(bytes.size() / 2);
+        QVERIFY(writeBytes(damaged, bytes));
+        db.close();
+        outcome = zuvactl({u"restore"_s, damaged, location, u"--keep-dir"_s, keep});
+        QVERIFY2(outcome.exitCode == 1, qPrintable(describe(outcome)));
+        QVERIFY2(outcome.err.contains(u"不能用这个备份恢复"_s), qPrintable(describe(outcome)));
+        QCOMPARE(QDir(keep).entryList(QDir::Files), kept);
+        QVERIFY(db.open(fixture.location()).ok());
+        QCOMPARE(texts(), (QStringList{u"1"_s, u"backed up"_s}));
     }
 };
 

@@ -1,6 +1,8 @@
 // zuvactl: create a database with its first administrator, lay out a demo installation, check a
-// database's integrity, write the contract templates. Exit codes: 0 done, 1 failed, 2 wrong arguments.
+// database's integrity, write the contract templates, back a database up and restore it. Exit codes: 0 done, 1 failed,
+// 2 wrong arguments.
 
+#include "admin/Backup.h"
 #include "admin/DatabaseSetup.h"
 #include "admin/DemoInstallation.h"
 #include "contracts/ContractTemplates.h"
@@ -11,8 +13,10 @@
 
 #include <QCommandLineParser>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QTextStream>
@@ -56,6 +60,10 @@ Commands:
         Write the six contract templates (.docx) into DIR.
   copy SOURCE DEST
         Copy every table of a shop's database into another (SQLite file <-> server).
+  backup LOCATION DIR [--shop ID] [--keep N]
+        Write a consistent copy of the database into DIR while it is in use.
+  restore BACKUP LOCATION [--keep-dir DIR]
+        Check a backup and put it in place of the database, keeping the current data.
 
 LOCATION is a SQLite file path or postgresql://user@host:port/dbname.
 Run "zuvactl COMMAND --help" for the options of one command.
@@ -113,6 +121,31 @@ administrator init-db made, are replaced by the source's), or an empty one: a SQ
 does not exist yet or an empty server database, which first gets every table.
 All rows go in one transaction; afterwards every table's row count and the sums of its amount
 columns are compared on both sides, and any difference undoes the whole copy. SOURCE is only read.
+)"_s;
+
+const QString BackupHelp = uR"(Usage: zuvactl backup LOCATION DIR [--shop ID] [--keep N]
+
+Writes a consistent copy of the database at LOCATION into DIR (created when missing), also while
+the program or other workstations write to it: a SQLite file is copied with SQLite's online
+backup, a server database with pg_dump (custom format; the password comes from ~/.pgpass or
+PGPASSWORD, never from the command line). The copy is named zuva-<shop>-yyyyMMdd-HHmmss.sqlite
+(.dump for a server); an existing file is never replaced. Prints the new file's path.
+
+Options:
+  --shop ID     the shop part of the name (default: the database's name)
+  --keep N      afterwards remove the oldest zuva-<shop>-* backups in DIR until N remain
+)"_s;
+
+const QString RestoreHelp = uR"(Usage: zuvactl restore BACKUP LOCATION [--keep-dir DIR]
+
+Puts the backup file BACKUP in place of the database at LOCATION. The backup is checked first
+(it must open, pass "zuvactl check" with no error, hold a user and not come from a newer
+program); a damaged or newer backup is refused and nothing is changed. The current data is then
+kept as zuva-<shop>-yyyyMMdd-HHmmss-before-restore beside the backup, and replaced: a SQLite file
+in one write, a server database in one transaction. Stop the program on every workstation first.
+
+Options:
+  --keep-dir DIR   where the current data is kept (default: the backup's folder)
 )"_s;
 
 int usageError(const QString &command, const QString &message)
@@ -317,6 +350,107 @@ int templates(const QStringList &arguments)
     return 0;
 }
 
+// The two positional arguments of backup and restore, or an exit code.
+struct ParsedPair {
+    int exitCode = -1; // -1: go on
+    QString first;
+    QString second;
+};
+
+ParsedPair parsePair(QCommandLineParser &parser, const QString &command, const QStringList &arguments,
+                     const QString &help, const QString &firstName, const QString &secondName)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption helpOption(QStringList{u"h"_s, u"help"_s});
+    parser.addOption(helpOption);
+    if (!parser.parse(QStringList{u"zuvactl"_s} + arguments))
+        return {usageError(command, parser.errorText()), {}, {}};
+    if (parser.isSet(helpOption)) {
+        out() << help;
+        out().flush();
+        return {0, {}, {}};
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        return {usageError(command, u"missing %1"_s.arg(firstName)), {}, {}};
+    if (positional.size() < 2)
+        return {usageError(command, u"missing %1"_s.arg(secondName)), {}, {}};
+    if (positional.size() > 2)
+        return {usageError(command, u"unexpected argument \"%1\""_s.arg(positional.at(2))), {}, {}};
+    if (positional.at(0).trimmed().isEmpty())
+        return {usageError(command, u"%1 is empty"_s.arg(firstName)), {}, {}};
+    if (positional.at(1).trimmed().isEmpty())
+        return {usageError(command, u"%1 is empty"_s.arg(secondName)), {}, {}};
+    return {-1, positional.at(0), positional.at(1)};
+}
+
+int backup(const QStringList &arguments)
+{
+    const QString command = u"backup"_s;
+    QCommandLineParser parser;
+    const QCommandLineOption shopOption(u"shop"_s, u"shop"_s, u"ID"_s);
+    const QCommandLineOption keepOption(u"keep"_s, u"backups kept"_s, u"N"_s);
+    parser.addOptions({shopOption, keepOption});
+    const ParsedPair parsed = parsePair(parser, command, arguments, BackupHelp, u"LOCATION"_s, u"DIR"_s);
+    if (parsed.exitCode >= 0)
+        return parsed.exitCode;
+    const DatabaseLocation location = locationOf(parsed.first);
+    if (!location.isValid())
+        return usageError(command, u"\"%1\" is neither a file path nor a postgresql:// URL"_s.arg(parsed.first));
+    int keep = 0;
+    if (parser.isSet(keepOption)) {
+        bool number = false;
+        keep = parser.value(keepOption).toInt(&number);
+        if (!number || keep < 1)
+            return usageError(command, u"--keep needs a whole number of at least 1"_s);
+    }
+    QString shop = parser.value(shopOption).trimmed();
+    if (shop.isEmpty())
+        shop = location.isServer() ? location.database : QFileInfo(location.filePath).completeBaseName();
+
+    const QString folder = QDir(parsed.second).absolutePath();
+    const Result<QString> made = Backup::backup(location, folder, shop, QDateTime::currentDateTime());
+    if (!made)
+        return failure(made.message());
+    out() << QDir::toNativeSeparators(*made) << Qt::endl;
+    if (keep > 0) {
+        const Result<QStringList> removed = Backup::prune(folder, shop, keep);
+        if (!removed)
+            return failure(removed.message());
+        for (const QString &file : *removed)
+            out() << "removed " << QDir::toNativeSeparators(file) << Qt::endl;
+    }
+    return 0;
+}
+
+int restore(const QStringList &arguments)
+{
+    const QString command = u"restore"_s;
+    QCommandLineParser parser;
+    const QCommandLineOption keepDirOption(u"keep-dir"_s, u"folder"_s, u"DIR"_s);
+    parser.addOption(keepDirOption);
+    const ParsedPair parsed = parsePair(parser, command, arguments, RestoreHelp, u"BACKUP"_s, u"LOCATION"_s);
+    if (parsed.exitCode >= 0)
+        return parsed.exitCode;
+    const DatabaseLocation location = locationOf(parsed.second);
+    if (!location.isValid())
+        return usageError(command, u"\"%1\" is neither a file path nor a postgresql:// URL"_s.arg(parsed.second));
+    const QFileInfo backupFile(parsed.first);
+    const QString keepFolder =
+        parser.isSet(keepDirOption) ? QDir(parser.value(keepDirOption)).absolutePath() : backupFile.absolutePath();
+    const QString shop = location.isServer() ? location.database : QFileInfo(location.filePath).completeBaseName();
+
+    const Result<QString> restored =
+        Backup::restore(backupFile.absoluteFilePath(), location, keepFolder, shop, QDateTime::currentDateTime());
+    if (!restored)
+        return failure(restored.message());
+    out() << "Restored " << location.displayName() << " from "
+          << QDir::toNativeSeparators(backupFile.absoluteFilePath()) << Qt::endl;
+    if (!restored->isEmpty())
+        out() << "The data it replaced is kept in " << QDir::toNativeSeparators(*restored) << Qt::endl;
+    return 0;
+}
+
 int copy(const QStringList &arguments)
 {
     const QString command = u"copy"_s;
@@ -401,5 +535,9 @@ int main(int argc, char *argv[])
         return templates(arguments);
     if (command == "copy"_L1)
         return copy(arguments);
+    if (command == "backup"_L1)
+        return backup(arguments);
+    if (command == "restore"_L1)
+        return restore(arguments);
     return usageError(QString(), u"unknown command \"%1\""_s.arg(command));
 }

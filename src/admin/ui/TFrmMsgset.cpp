@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +39,10 @@ TFrmMsgset::TFrmMsgset(AppContext &context, QWidget *parent)
     , m_Button2(new QPushButton(u"打开"_s, this))
     , m_Edit1(new QLineEdit(this))
     , m_Button1(new QPushButton(u"选择"_s, this))
+    , m_edtbackupfolder(new QLineEdit(this))
+    , m_btnbackupfolder(new QPushButton(u"选择"_s, this))
+    , m_chkautobackup(makeSwitch(u"chkautobackup"_s, u"关闭时自动备份"_s))
+    , m_spnbackupkeep(new QSpinBox(this))
     , m_btn1(new QPushButton(u"确定"_s, this))
     , m_btn2(new QPushButton(u"关闭"_s, this))
 {
@@ -51,18 +56,25 @@ TFrmMsgset::TFrmMsgset(AppContext &context, QWidget *parent)
     m_Edit1->setObjectName(u"Edit1"_s);
     m_Button1->setObjectName(u"Button1"_s);
     m_btn1->setObjectName(u"btn1"_s);
+    m_edtbackupfolder->setObjectName(u"edtbackupfolder"_s);
+    m_btnbackupfolder->setObjectName(u"btnbackupfolder"_s);
+    m_spnbackupkeep->setObjectName(u"spnbackupkeep"_s);
+    m_spnbackupkeep->setRange(1, Settings::MaxBackupKeep);
+    m_spnbackupkeep->setValue(Settings::DefaultBackupKeep);
+    m_spnbackupkeep->setSuffix(u" 份"_s);
     m_btn2->setObjectName(u"btn2"_s);
     m_Edit1->setPlaceholderText(u"数据库文件，或 postgresql://用户@服务器:端口/数据库"_s);
     m_Edit1->setToolTip(u"选择一个数据库文件，或输入数据库服务器的地址，例如 postgresql://zuva@192.168.1.10:5432/zuva"_s);
 
     // Enter in an edit moves on instead of pressing a button, so a half-typed path is never saved
     // or the window closed by accident.
-    for (QPushButton *button : {m_btn3, m_Button2, m_Button1, m_btn1, m_btn2}) {
+    for (QPushButton *button : {m_btn3, m_Button2, m_Button1, m_btnbackupfolder, m_btn1, m_btn2}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
     KeyFilter::install(m_edtmediafolder, KeyFilter::Kind::EnterMovesOn);
     KeyFilter::install(m_Edit1, KeyFilter::Kind::EnterMovesOn);
+    KeyFilter::install(m_edtbackupfolder, KeyFilter::Kind::EnterMovesOn);
 
     // These switches have no reminder behind them in this system; they are kept only so that
     // msgset.ini always carries all seven keys.
@@ -93,6 +105,22 @@ TFrmMsgset::TFrmMsgset(AppContext &context, QWidget *parent)
     pathLayout->addWidget(lblDb, 1, 0);
     pathLayout->addWidget(m_Edit1, 1, 1);
     pathLayout->addWidget(m_Button1, 1, 2);
+    auto *lblBackup = new QLabel(u"备份文件夹"_s, grpPath);
+    lblBackup->setObjectName(u"lblbackupfolder"_s);
+    lblBackup->setBuddy(m_edtbackupfolder);
+    auto *lblKeep = new QLabel(u"保留份数"_s, grpPath);
+    lblKeep->setObjectName(u"lblbackupkeep"_s);
+    lblKeep->setBuddy(m_spnbackupkeep);
+    auto *autoBackup = new QHBoxLayout;
+    autoBackup->addWidget(m_chkautobackup);
+    autoBackup->addSpacing(16);
+    autoBackup->addWidget(lblKeep);
+    autoBackup->addWidget(m_spnbackupkeep);
+    autoBackup->addStretch();
+    pathLayout->addWidget(lblBackup, 2, 0);
+    pathLayout->addWidget(m_edtbackupfolder, 2, 1);
+    pathLayout->addWidget(m_btnbackupfolder, 2, 2);
+    pathLayout->addLayout(autoBackup, 3, 1, 1, 3);
     pathLayout->setColumnStretch(1, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -114,12 +142,17 @@ TFrmMsgset::TFrmMsgset(AppContext &context, QWidget *parent)
     setTabOrder(m_btn3, m_Button2);
     setTabOrder(m_Button2, m_Edit1);
     setTabOrder(m_Edit1, m_Button1);
-    setTabOrder(m_Button1, m_btn1);
+    setTabOrder(m_Button1, m_edtbackupfolder);
+    setTabOrder(m_edtbackupfolder, m_btnbackupfolder);
+    setTabOrder(m_btnbackupfolder, m_chkautobackup);
+    setTabOrder(m_chkautobackup, m_spnbackupkeep);
+    setTabOrder(m_spnbackupkeep, m_btn1);
     setTabOrder(m_btn1, m_btn2);
 
     connect(m_btn3, &QPushButton::clicked, this, &TFrmMsgset::btn3Click);
     connect(m_Button2, &QPushButton::clicked, this, &TFrmMsgset::Button2Click);
     connect(m_Button1, &QPushButton::clicked, this, &TFrmMsgset::Button1Click);
+    connect(m_btnbackupfolder, &QPushButton::clicked, this, &TFrmMsgset::btnbackupfolderClick);
     connect(m_btn1, &QPushButton::clicked, this, &TFrmMsgset::btn1Click);
     connect(m_btn2, &QPushButton::clicked, this, &TFrmMsgset::btn2Click);
 }
@@ -138,6 +171,10 @@ void TFrmMsgset::showEvent(QShowEvent *event)
         const QString appFolder = m_context.state.appFolder;
         m_edtmediafolder->setText(AppConfig::readMediaFolder(appFolder));
         m_Edit1->setText(DatabaseLocation::withoutPassword(AppConfig::readDbPath(appFolder)));
+        const BackupSettings backup = Settings::readBackupSettings(appFolder);
+        m_edtbackupfolder->setText(QDir::toNativeSeparators(backup.folder));
+        m_chkautobackup->setChecked(backup.autoBackup);
+        m_spnbackupkeep->setValue(backup.keep);
 
         // An empty role is an ordinary user too.
         const QString role = m_context.state.userRole;
@@ -187,6 +224,13 @@ void TFrmMsgset::Button1Click()
     m_context.prompter.message(this, Settings::DatabaseChangedMessage);
 }
 
+void TFrmMsgset::btnbackupfolderClick()
+{
+    const QString folder = m_context.prompter.folder(this, u"请选择存放备份的文件夹"_s, m_edtbackupfolder->text());
+    if (!folder.isEmpty())
+        m_edtbackupfolder->setText(QDir::toNativeSeparators(folder));
+}
+
 void TFrmMsgset::btn1Click()
 {
     SettingsChoice choice;
@@ -199,6 +243,8 @@ void TFrmMsgset::btn1Click()
     choice.switches.acceptMessage = m_chkacceptmessage->isChecked();
     choice.mediaFolder = m_edtmediafolder->text();
     choice.database = m_Edit1->text();
+    choice.backup = BackupSettings{QDir::fromNativeSeparators(m_edtbackupfolder->text().trimmed()),
+                                   m_chkautobackup->isChecked(), m_spnbackupkeep->value()};
 
     const Result<SettingsSaved> saved = Settings::saveSettings(m_context.state.appFolder, choice);
     if (!saved) {

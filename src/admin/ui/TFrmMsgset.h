@@ -6,8 +6,10 @@ struct AppContext;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 
-// "设置": the reminder switches, the media folder and the database used from the next start.
+// "设置": the reminder switches, the media folder and the database used from the next start, and
+// where and whether the program backs its data up when it closes.
 // The window lives for the whole run; its switches are not loaded from msgset.ini but keep what
 // the user set while the program runs.
 class TFrmMsgset : public QDialog {
@@ -16,11 +18,12 @@ class TFrmMsgset : public QDialog {
 public:
     explicit TFrmMsgset(AppContext &context, QWidget *parent = nullptr);
 
-    void btn3Click();    // 选择 (media folder)
-    void Button2Click(); // 打开
-    void Button1Click(); // 选择 (database)
-    void btn1Click();    // 确定
-    void btn2Click();    // 关闭
+    void btn3Click();            // 选择 (media folder)
+    void Button2Click();         // 打开
+    void Button1Click();         // 选择 (database)
+    void btnbackupfolderClick(); // 选择 (backup folder)
+    void btn1Click();            // 确定
+    void btn2Click();            // 关闭
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -41,6 +44,10 @@ private:
     QPushButton *m_Button2;
     QLineEdit *m_Edit1;
     QPushButton *m_Button1;
+    QLineEdit *m_edtbackupfolder;
+    QPushButton *m_btnbackupfolder;
+    QCheckBox *m_chkautobackup;
+    QSpinBox *m_spnbackupkeep;
     QPushButton *m_btn1;
     QPushButton *m_btn2;
 };

@@ -137,12 +137,13 @@ private Q_SLOTS:
 
         QStringList order;
         QWidget *widget = child<QCheckBox>(window, u"chkmsgneworder"_s);
-        for (int guard = 0; order.size() < 10 && guard < 100; ++guard, widget = widget->nextInFocusChain()) {
+        for (int guard = 0; order.size() < 15 && guard < 100; ++guard, widget = widget->nextInFocusChain()) {
             if (widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus))
                 order << widget->objectName();
         }
         QCOMPARE(order.join(u' '), u"chkmsgneworder chkmsgtodayorder chkmsgupdateorder edtmediafolder btn3 "
-                                               u"Button2 Edit1 Button1 btn1 btn2"_s);
+                                               u"Button2 Edit1 Button1 edtbackupfolder btnbackupfolder chkautobackup "
+                                               u"spnbackupkeep qt_spinbox_lineedit btn1 btn2"_s);
     }
 
     void saveRules_data()
