@@ -1,0 +1,120 @@
+#include "TestDatabase.h"
+
+#include "admin/DemoData.h"
+#include "app/Clock.h"
+#include "catalogue/OrderingService.h"
+#include "data/IntegrityCheck.h"
+#include "data/Query.h"
+#include "orders/EffectiveOrderList.h"
+#include "orders/ReservationService.h"
+#include "reliability/StressRun.h"
+#include "reliability/StressWorker.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString zuvactl() { return qEnvironmentVariable("ZUVA_BUILD_DIR") + u"/tools/zuvactl/zuvactl"_s; }
+
+QString describe(const StressRun::Report &report)
+{
+    const StressRun::Figures &f = report.figures;
+    QStringList lines{u"operations %1, kills %2, corrupt %3, broken invariants %4, duplicate orders %5, duplicate "
+                      u"lines %6, lost stock %7, lost payment cents %8, host over-bookings %9"_s.arg(f.operations)
+                          .arg(f.kills)
+                          .arg(f.corruptDatabases)
+                          .arg(f.brokenInvariants)
+                          .arg(f.duplicateOrderNumbers)
+                          .arg(f.duplicateLineNumbers)
+                          .arg(f.lostStockUpdates.value_or(-1))
+                          .arg(f.lostPaymentCents.value_or(-1))
+                          .arg(f.hostOverbookings)
+                      + u", duplicate couples %1"_s.arg(f.duplicateCouples)};
+    return (lines + report.findings + report.failures).join(u'\n');
+}
+
+} // namespace
+
+class TestStress : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Four workstations, each its own process and connection, live through orders at once: every
+    // kind of operation gets done, none fails for a reason a user should meet (a locked database
+    // included), and nothing is duplicated, lost or over-booked.
+    void concurrentWorkstationsKeepEveryOrder()
+    {
+        TestDatabase fixture;
+        ZUVA_REQUIRE_DB(fixture);
+        StressRun::Options options;
+        options.location = fixture.location();
+        options.program = zuvactl();
+        options.workers = 4;
+        options.operations = 150;
+        options.seed = 7;
+        const Result<StressRun::Report> result = StressRun::run(options);
+        QVERIFY2(result.ok(), qPrintable(result.message()));
+        const StressRun::Report &report = result.value();
+        QVERIFY2(report.failures.isEmpty(), qPrintable(describe(report)));
+        QCOMPARE(report.figures.operations, qint64(options.workers * options.operations));
+
+        qint64 counted = 0;
+        for (const QString &kind : StressWorker::Kinds) {
+            const StressRun::Tally tally = report.tallies.value(kind);
+            QVERIFY2(tally.done > 0, qPrintable(kind + u" was never done\n"_s + describe(report)));
+            QCOMPARE(tally.failed, qint64(0));
+            counted += tally.done + tally.refused;
+        }
+        QCOMPARE(counted, report.figures.operations);
+
+        const StressRun::Figures &figures = report.figures;
+        QCOMPARE(figures.corruptDatabases, 0);
+        QCOMPARE(figures.brokenInvariants, qint64(0));
+        QCOMPARE(figures.duplicateOrderNumbers, 0);
+        QCOMPARE(figures.duplicateLineNumbers, 0);
+        QCOMPARE(figures.lostStockUpdates, std::optional<int>(0));
+        QCOMPARE(figures.lostPaymentCents, std::optional<qint64>(0));
+        QCOMPARE(figures.hostOverbookings, 0);
+        QCOMPARE(figures.duplicateCouples, 0);
+        QVERIFY(report.clean());
+        qInfo("%s: %lld operations in %lld ms (%.1f per second)", fixture.isPostgres() ? "PostgreSQL" : "SQLite",
+              figures.operations, report.elapsedMs, report.operationsPerSecond());
+    }
+
+    // Deleting an effective order keeps its payments and contract states; its number must never
+    // be handed to a new order, which would otherwise start out with somebody else's money.
+    void deletedOrderNumberStaysTaken()
+    {
+        TestDatabase fixture;
+        ZUVA_REQUIRE_DB(fixture);
+        TDataModule1 &db = fixture.db();
+        QVERIFY(DemoData::fill(db, u"pw"_s, QDate::currentDate()).ok());
+        Query highest(db, u"select max(定单号) as n from huankuanbiao"_s);
+        QVERIFY(highest.exec() && highest.first());
+        const qint64 paidOrder = highest.integer(u"n"_s);
+        Query above(db, u"select 定单号 from dingdanbiao where 定单号 > :paid and 定单状态 = '预定'"_s);
+        QVERIFY(above.bind(u"paid"_s, paidOrder).exec());
+
+        // Every order above the last one with payments goes, then that one too.
+        SystemClock clock;
+        ReservationService reservations(db, u"01"_s, true, clock);
+        for (above.first(); !above.eof(); above.next())
+            QVERIFY(reservations.deleteReservation(above.integer(u"定单号"_s)).ok());
+        QVERIFY(EffectiveOrderList::deleteOrderRows(db, paidOrder).ok());
+
+        const Result<OrderingService::Preparation> prepared =
+            OrderingService(db, u"01"_s, clock).prepare(CatalogueRequest());
+        QVERIFY2(prepared.ok(), qPrintable(prepared.message()));
+        QCOMPARE(prepared->orderNo, paidOrder + 1);
+
+        IntegrityCheck checker(db);
+        const Result<QList<IntegrityFinding>> findings = checker.run();
+        QVERIFY(findings.ok());
+        QCOMPARE(IntegrityCheck::errorCount(findings.value()), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStress)
+#include "tst_stress.moc"
