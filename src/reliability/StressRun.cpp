@@ -249,6 +249,9 @@ Result<StressRun::Report> StressRun::run(const Options &options, const Progress 
             // Each worker of each round its own choices.
             const quint64 seed = options.seed + quint64(round) * 1000003u;
             worker.process->start(options.program, workerArguments(options.location, i + 1, options.operations, seed));
+            if (!worker.process->waitForStarted())
+                return Error{u"压力测试的工作进程无法启动：%1"_s.arg(options.program), worker.process->errorString(),
+                             ErrorKind::Database};
             if (killing)
                 worker.killAt = 1 + int(random.bounded(std::max(1, std::min(options.operations, 12))));
         }

@@ -1,16 +1,24 @@
+#include "RowBuilders.h"
 #include "TestDatabase.h"
 
 #include "admin/DemoData.h"
 #include "app/Clock.h"
 #include "catalogue/OrderingService.h"
 #include "data/IntegrityCheck.h"
+#include "data/OrderVocabulary.h"
 #include "data/Query.h"
+#include "goods/Allocation.h"
 #include "orders/EffectiveOrderList.h"
 #include "orders/ReservationService.h"
+#include "orders/StaffAssignment.h"
 #include "reliability/StressRun.h"
 #include "reliability/StressWorker.h"
 
 #include <QTest>
+#include <QThread>
+
+#include <array>
+#include <barrier>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +41,39 @@ QString describe(const StressRun::Report &report)
                           .arg(f.hostOverbookings)
                       + u", duplicate couples %1"_s.arg(f.duplicateCouples)};
     return (lines + report.findings + report.failures).join(u'\n');
+}
+
+constexpr int Rounds = 40;
+qint64 orderOf(int round) { return 500 + round; }
+
+// What a workstation adds to an order while another deletes it.
+enum class Addition { Goods, Staff };
+
+QString add(TDataModule1 &db, Addition what, int round)
+{
+    const OrderLineKey line{u"B鲜花"_s, u"手捧花"_s, u"玫瑰"_s, 1};
+    Error error;
+    if (what == Addition::Goods) {
+        const Result<Money> added =
+            Allocation(db, Allocation::Kind::Flowers)
+                .allocate({orderOf(round), line, u"花泥"_s, 2, Money::fromCents(500), u"01"_s, QDate(2026, 6, 1)});
+        if (added)
+            return {};
+        error = added.error();
+    } else {
+        StaffAssignment::Request request;
+        request.orderNo = orderOf(round);
+        request.position = u"摄像"_s;
+        request.name = u"陈摄像"_s;
+        request.fee = Money::fromCents(30000);
+        request.today = QDate(2026, 6, 1);
+        const Result<Money> added = StaffAssignment(db).assign(request);
+        if (added)
+            return {};
+        error = added.error();
+    }
+    // The order being gone already is a refusal the user may see; anything else is not.
+    return error.kind == ErrorKind::Refused ? QString() : error.detail;
 }
 
 } // namespace
@@ -81,6 +122,76 @@ private Q_SLOTS:
         QVERIFY(report.clean());
         qInfo("%s: %lld operations in %lld ms (%.1f per second)", fixture.isPostgres() ? "PostgreSQL" : "SQLite",
               figures.operations, report.elapsedMs, report.operationsPerSecond());
+    }
+
+    void nothingIsAddedToADeletedOrder_data()
+    {
+        QTest::addColumn<Addition>("what");
+        QTest::newRow("allocating goods") << Addition::Goods;
+        QTest::newRow("assigning staff") << Addition::Staff;
+    }
+
+    // One workstation adds to an order at the moment another deletes it, round after round: the
+    // rows come before the deletion and go with it, or the order is gone and the addition is
+    // refused; no allocation, assignment or expense line is left without its order.
+    void nothingIsAddedToADeletedOrder()
+    {
+        QFETCH(Addition, what);
+        TestDatabase fixture;
+        ZUVA_REQUIRE_DB(fixture);
+        for (int round = 0; round < Rounds; ++round) {
+            addOrder(fixture.db(), {.orderNo = orderOf(round),
+                                    .shop = u"01"_s,
+                                    .state = OrderState::Effective,
+                                    .groom = u"新郎"_s,
+                                    .bride = u"新娘"_s,
+                                    .wedding = QDate(2026, 10, 1),
+                                    .time = QTime(10, 0),
+                                    .signedAmount = 100});
+            addPlaceholder(fixture.db(), orderOf(round));
+            addLine(fixture.db(), {.orderNo = orderOf(round),
+                                   .lineNo = 1,
+                                   .category = u"B鲜花"_s,
+                                   .detail = u"手捧花"_s,
+                                   .name = u"玫瑰"_s,
+                                   .total = 100});
+        }
+
+        std::array<QString, 2> errors;
+        std::barrier sync(2);
+        auto run = [&](int workstation) {
+            std::unique_ptr<TDataModule1> db = fixture.connectAgain();
+            if (!db)
+                errors[workstation] = u"no second connection"_s;
+            for (int round = 0; round < Rounds; ++round) {
+                sync.arrive_and_wait();
+                if (!errors[workstation].isEmpty())
+                    continue;
+                if (workstation == 0) {
+                    if (const Status deleted = EffectiveOrderList::deleteOrderRows(*db, orderOf(round)); !deleted)
+                        errors[0] = deleted.error().detail;
+                } else {
+                    errors[1] = add(*db, what, round);
+                }
+            }
+        };
+        std::unique_ptr<QThread> deleting(QThread::create(run, 0));
+        std::unique_ptr<QThread> adding(QThread::create(run, 1));
+        deleting->start();
+        adding->start();
+        deleting->wait();
+        adding->wait();
+        QVERIFY2(errors[0].isEmpty(), qPrintable(errors[0]));
+        QVERIFY2(errors[1].isEmpty(), qPrintable(errors[1]));
+
+        for (const QString &table : {u"dingdanhuacaibiao"_s, u"renyuanfenpeibiao"_s, u"dingdanzhichufeiyongbiao"_s}) {
+            Query orphans(fixture.db(), u"select count(*) as n from "_s + table
+                                            + u" t where not exists (select 1 from dingdanbiao o "
+                                              u"where o.定单号 = t.定单号)"_s);
+            QVERIFY(orphans.exec() && orphans.first());
+            QVERIFY2(orphans.integer(u"n"_s) == 0,
+                     qPrintable(u"%1 rows of deleted orders in %2"_s.arg(orphans.integer(u"n"_s)).arg(table)));
+        }
     }
 
     // Deleting an effective order keeps its payments and contract states; its number must never
