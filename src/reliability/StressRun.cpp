@@ -50,6 +50,8 @@ void consumeLine(const QString &line, StressRun::Report &report, Ledger &ledger,
         worker.progress = parts.at(1).toInt();
     } else if (key == "took"_L1 && parts.size() == 2) {
         ++ledger.taken[parts.at(1).toLongLong()];
+    } else if (key == "reconnected"_L1) {
+        ++report.figures.reconnects;
     } else if (key == "deleted"_L1 && parts.size() == 2) {
         ledger.deleted.insert(parts.at(1).toLongLong());
     } else if (key == "stock"_L1 && parts.size() == 3) {
@@ -69,7 +71,12 @@ void consumeLine(const QString &line, StressRun::Report &report, Ledger &ledger,
 void readOutput(Worker &worker, StressRun::Report &report, Ledger &ledger)
 {
     worker.pending += worker.process->readAllStandardOutput();
-    worker.errors = QByteArray(worker.errors + worker.process->readAllStandardError()).right(4000);
+    const QByteArray logged = worker.process->readAllStandardError();
+    worker.errors = QByteArray(worker.errors + logged).right(4000);
+    for (const QByteArray &line : logged.split('\n')) {
+        if (line.contains("failed") && report.warnings.size() < 100)
+            report.warnings << QString::fromUtf8(line).trimmed();
+    }
     qsizetype end;
     while ((end = worker.pending.indexOf('\n')) >= 0) {
         consumeLine(QString::fromUtf8(worker.pending.left(end)).trimmed(), report, ledger, worker);
@@ -241,6 +248,7 @@ Result<StressRun::Report> StressRun::run(const Options &options, const Progress 
     const int rounds = killing ? options.killRounds : 1;
     QElapsedTimer timer;
     timer.start();
+    bool interrupted = !options.interruption;
     for (int round = 0; round < rounds; ++round) {
         std::vector<Worker> workers(size_t(options.workers));
         for (int i = 0; i < options.workers; ++i) {
@@ -258,6 +266,15 @@ Result<StressRun::Report> StressRun::run(const Options &options, const Progress 
         bool running = true;
         while (running) {
             running = false;
+            if (!interrupted) {
+                int done = 0;
+                for (const Worker &worker : workers)
+                    done += worker.progress;
+                if (done * 4 >= options.workers * options.operations) {
+                    options.interruption();
+                    interrupted = true;
+                }
+            }
             for (Worker &worker : workers) {
                 QProcess &process = *worker.process;
                 if (process.state() == QProcess::NotRunning)

@@ -29,6 +29,9 @@ public:
         int operations = 150; // per worker, per round
         quint64 seed = 1;
         int killRounds = 0; // 0: every worker runs to its end
+        // Called once, when the workers together have done a quarter of their operations: what
+        // befalls the database mid-run (a server restarted, say). The workers open it again.
+        std::function<void()> interruption;
     };
 
     struct Tally {
@@ -40,6 +43,7 @@ public:
     struct Figures {
         qint64 operations = 0;
         int kills = 0;
+        int reconnects = 0;
         int corruptDatabases = 0;
         qint64 brokenInvariants = 0; // errors the integrity check reports
         int duplicateOrderNumbers = 0;
@@ -54,6 +58,7 @@ public:
         QMap<QString, Tally> tallies;
         QStringList failures; // operations that failed for a reason a user should never meet
         QStringList findings; // the integrity check's errors
+        QStringList warnings; // the workers' logged warnings (failed statements with their SQL)
         qint64 elapsedMs = 0; // the workers' time
         Figures figures;
         double operationsPerSecond() const { return elapsedMs > 0 ? figures.operations * 1000.0 / elapsedMs : 0; }

@@ -14,6 +14,7 @@
 #include "orders/StaffAssignment.h"
 
 #include <QSqlRecord>
+#include <QThread>
 #include <QTime>
 
 using namespace Qt::StringLiterals;
@@ -84,6 +85,7 @@ void StressWorker::run(int operations)
         int kind = 0;
         while (pick >= Weights.at(kind))
             pick -= Weights.at(kind++);
+        ensureConnection();
         Outcome outcome = Outcome::Failed;
         switch (kind) {
         case 0:
@@ -123,6 +125,20 @@ void StressWorker::run(int operations)
     m_output(u"paid %1"_s.arg(m_paid.cents()));
     for (auto it = m_tallies.cbegin(); it != m_tallies.cend(); ++it)
         m_output(u"tally %1 %2 %3 %4"_s.arg(it.key()).arg(it->done).arg(it->refused).arg(it->failed));
+}
+
+void StressWorker::ensureConnection()
+{
+    if (m_db.ping())
+        return;
+    const DatabaseLocation location = m_db.location();
+    for (int attempt = 0; attempt < 600; ++attempt) {
+        if (m_db.open(location)) {
+            m_output(u"reconnected"_s);
+            return;
+        }
+        QThread::msleep(100);
+    }
 }
 
 StressWorker::Outcome StressWorker::failure(const QString &kind, const QString &text)

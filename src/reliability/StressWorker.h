@@ -23,6 +23,7 @@ class TDataModule1;
 //
 // What it did is told line by line, so the parent can add up what several workers did:
 //   progress N                 after each operation
+//   reconnected                the database stopped answering and was opened again
 //   took ORDERNO               a new order number was handed out
 //   deleted ORDERNO            an order was deleted (its number may be handed out again)
 //   stock ITEM DELTA           stock this worker changed, per item, at the end
@@ -76,6 +77,9 @@ private:
     // meant to see; anything else is a failure and is reported.
     Outcome outcomeOf(const QString &kind, const Error &error);
     Outcome failure(const QString &kind, const QString &text);
+    // The connection check every operation runs first; a database server that stopped answering
+    // is opened again, as the connection window's 连接 does, until it answers.
+    void ensureConnection();
     // A random order of a state ("预定", or any confirmed one), 0 when there is none.
     qint64 pickOrder(bool reserved);
     int below(int bound) { return int(m_random.bounded(bound)); }

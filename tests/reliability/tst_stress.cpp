@@ -40,7 +40,7 @@ QString describe(const StressRun::Report &report)
                           .arg(f.lostPaymentCents.value_or(-1))
                           .arg(f.hostOverbookings)
                       + u", duplicate couples %1"_s.arg(f.duplicateCouples)};
-    return (lines + report.findings + report.failures).join(u'\n');
+    return (lines + report.findings + report.failures + report.warnings).join(u'\n');
 }
 
 constexpr int Rounds = 40;

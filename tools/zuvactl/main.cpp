@@ -373,6 +373,10 @@ int stress(const QStringList &arguments)
         out() << finding << Qt::endl;
     for (const QString &failed : report.failures)
         out() << "failed: " << failed << Qt::endl;
+    if (!report.failures.isEmpty()) {
+        for (const QString &warning : report.warnings)
+            out() << "  log: " << warning << Qt::endl;
+    }
     out() << (report.clean() ? "OK" : "PROBLEMS FOUND") << Qt::endl;
     return report.clean() ? 0 : ExitFailure;
 }
