@@ -351,6 +351,23 @@ bool IntegrityCheck::checkPayments()
         if (!deposits.contains(orderNo))
             add(IntegrityFinding::Severity::Error, table, orderNo, u"已生效的定单没有定金交款记录"_s);
     }
+
+    // A payment of the whole rest settles the order; a signed amount changed later leaves it
+    // settled until the payments window opens it again, so this is shown, not counted.
+    Query settled(m_db, u"select h.定单号, sum(h.交款金额) as paid, max(o.签单金额) as signed from huankuanbiao h "
+                        u"join dingdanbiao o on o.定单号 = h.定单号 where h.状态 = :settled group by h.定单号"_s);
+    if (!settled.bind(u"settled"_s, PaymentState::Settled).exec())
+        return failed(settled.sql(), settled.errorText());
+    QMap<QString, std::pair<double, double>> amounts;
+    for (settled.first(); !settled.eof(); settled.next())
+        amounts.insert(settled.text(u"定单号"_s), {settled.number(u"paid"_s), settled.number(u"signed"_s)});
+    for (const QString &orderNo : sortedOrders(amounts.keys())) {
+        const auto [paid, signedAmount] = amounts.value(orderNo);
+        if (differs(paid, signedAmount))
+            add(IntegrityFinding::Severity::Information, table, orderNo,
+                u"状态为“%1”，但已交 %2 与签单金额 %3 不符"_s.arg(PaymentState::Settled, formatNumber(paid),
+                                                                  formatNumber(signedAmount)));
+    }
     return true;
 }
 

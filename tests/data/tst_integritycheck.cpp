@@ -10,7 +10,8 @@
 using namespace Qt::StringLiterals;
 
 // The rules an order's rows keep with each other, each broken once in the demo's records: the
-// check must report exactly that order as an error.
+// check must report exactly that order, as an error, or as information where the program itself
+// may leave the rows so for a while.
 class TestIntegrityCheck : public QObject {
     Q_OBJECT
 
@@ -18,42 +19,48 @@ private Q_SLOTS:
     void reportsBrokenOrderRows_data()
     {
         QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<bool>("error");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("order");
         QTest::addColumn<QString>("text");
 
         QTest::newRow("order without its placeholder line")
-            << QStringList{u"delete from dingdanshujubiao where 定单号 = 5 and 编号 = 0"_s} << u"dingdanbiao"_s
+            << QStringList{u"delete from dingdanshujubiao where 定单号 = 5 and 编号 = 0"_s} << true << u"dingdanbiao"_s
             << u"5"_s << u"定单没有占位行（编号 0）"_s;
         QTest::newRow("reservation without its placeholder line")
-            << QStringList{u"delete from dingdanshujubiao where 定单号 = 2 and 编号 = 0"_s} << u"dingdanbiao"_s
+            << QStringList{u"delete from dingdanshujubiao where 定单号 = 2 and 编号 = 0"_s} << true << u"dingdanbiao"_s
             << u"2"_s << u"定单没有占位行"_s;
         QTest::newRow("effective order without any payment")
-            << QStringList{u"delete from huankuanbiao where 定单号 = 5"_s} << u"huankuanbiao"_s << u"5"_s
+            << QStringList{u"delete from huankuanbiao where 定单号 = 5"_s} << true << u"huankuanbiao"_s << u"5"_s
             << u"已生效的定单没有定金交款记录"_s;
         QTest::newRow("modified order whose deposit became a later payment")
-            << QStringList{u"update huankuanbiao set 交款类型 = '补交款' where 定单号 = 9"_s} << u"huankuanbiao"_s
-            << u"9"_s << u"已生效的定单没有定金交款记录"_s;
-        QTest::newRow("lost order without its deposit") << QStringList{u"delete from huankuanbiao where 定单号 = 10"_s}
-                                                        << u"huankuanbiao"_s << u"10"_s << u"没有定金交款记录"_s;
+            << QStringList{u"update huankuanbiao set 交款类型 = '补交款' where 定单号 = 9"_s} << true
+            << u"huankuanbiao"_s << u"9"_s << u"已生效的定单没有定金交款记录"_s;
+        QTest::newRow("lost order without its deposit")
+            << QStringList{u"delete from huankuanbiao where 定单号 = 10"_s} << true << u"huankuanbiao"_s << u"10"_s
+            << u"没有定金交款记录"_s;
         QTest::newRow("two deposits") << QStringList{u"insert into huankuanbiao (定单号, 交款类型, 交款金额, 状态) "
                                                      u"values (4, '定金', 100, '未结款')"_s}
-                                      << u"huankuanbiao"_s << u"4"_s << u"有2笔定金交款记录"_s;
+                                      << true << u"huankuanbiao"_s << u"4"_s << u"有2笔定金交款记录"_s;
         QTest::newRow("reservation holding a deleted order's payments")
             << QStringList{u"insert into huankuanbiao (定单号, 交款类型, 交款金额, 状态) "
                            u"values (2, '定金', 100, '未结款')"_s,
                            u"insert into huankuanbiao (定单号, 交款类型, 交款金额, 状态) "
                            u"values (2, '补交款', 50, '未结款')"_s}
-            << u"huankuanbiao"_s << u"2"_s << u"未确认的定单有2笔交款记录"_s;
+            << true << u"huankuanbiao"_s << u"2"_s << u"未确认的定单有2笔交款记录"_s;
         QTest::newRow("reservation holding a deleted order's contract states")
             << QStringList{u"insert into hetongbiao (定单号, 化妆合同, 摄像合同, 摄影合同, 婚车合同, 其他合同, "
                            u"婚庆合同) "
                            u"values (3, '未签', '未签', '未签', '未签', '未签', '已签')"_s}
-            << u"hetongbiao"_s << u"3"_s << u"未确认的定单有合同状态记录"_s;
+            << true << u"hetongbiao"_s << u"3"_s << u"未确认的定单有合同状态记录"_s;
+        QTest::newRow("settled order whose signed amount changed later")
+            << QStringList{u"update dingdanbiao set 签单金额 = 签单金额 + 100 where 定单号 = 7"_s} << false
+            << u"huankuanbiao"_s << u"7"_s << u"与签单金额"_s;
     }
     void reportsBrokenOrderRows()
     {
         QFETCH(QStringList, statements);
+        QFETCH(bool, error);
         QFETCH(QString, table);
         QFETCH(QString, order);
         QFETCH(QString, text);
@@ -71,17 +78,23 @@ private Q_SLOTS:
             QVERIFY2(execute(db, sql), qPrintable(sql));
         const Result<QList<IntegrityFinding>> after = checker.run();
         QVERIFY2(after.ok(), qPrintable(after.message()));
-        QStringList errors;
+        // Exactly the one finding of that severity more than before, of exactly that order.
+        const auto severity = error ? IntegrityFinding::Severity::Error : IntegrityFinding::Severity::Information;
+        QList<IntegrityFinding> added;
+        QStringList lines;
         for (const IntegrityFinding &finding : after.value()) {
-            if (finding.severity == IntegrityFinding::Severity::Error)
-                errors << finding.toString();
+            lines << finding.toString();
+            const bool known = std::any_of(before.value().cbegin(), before.value().cend(),
+                                           [&](const auto &old) { return old.toString() == finding.toString(); });
+            if (!known)
+                added << finding;
         }
-        // Exactly the one rule, of exactly that order.
-        QCOMPARE(errors.size(), 1);
-        const IntegrityFinding &finding = after.value().constFirst();
-        QCOMPARE(finding.table, table);
-        QCOMPARE(finding.orderNo, order);
-        QVERIFY2(finding.text.contains(text), qPrintable(errors.join(u'\n')));
+        QVERIFY2(added.size() == 1, qPrintable(lines.join(u'\n')));
+        QCOMPARE(added.constFirst().severity, severity);
+        QCOMPARE(added.constFirst().table, table);
+        QCOMPARE(added.constFirst().orderNo, order);
+        QVERIFY2(added.constFirst().text.contains(text), qPrintable(lines.join(u'\n')));
+        QCOMPARE(IntegrityCheck::errorCount(after.value()), error ? 1 : 0);
     }
 };
 

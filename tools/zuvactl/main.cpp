@@ -88,8 +88,8 @@ Run the program on it with: zuva --home DIR
 const QString CheckHelp = uR"(Usage: zuvactl check LOCATION
 
 Checks the database at LOCATION: the SQLite file's structure, and the rules every order keeps
-(unique order numbers, known states, line totals and order totals, payments, contract states,
-host bookings, user roles). Prints one line per finding.
+(unique order numbers, placeholder lines, known states, line totals and order totals, deposits
+and payments, contract states, host bookings, user roles). Prints one line per finding.
 Exit code 0 when nothing is wrong (information lines allowed), 1 otherwise.
 )"_s;
 
