@@ -115,7 +115,11 @@ Result<int> OrderingService::highestLineNo(qint64 orderNo)
 Result<qint64> OrderingService::reserveNewOrderNo()
 {
     return retryOnUniqueViolation(MaxNumberAttempts, [this]() -> Result<qint64> {
-        Query highest(m_db, u"select max(定单号) as ddh  from dingdanshujubiao"_s);
+        // Deleting an order keeps its payments and contract states: their numbers stay taken, or
+        // the next new order would inherit them.
+        Query highest(m_db, u"select max(n) as ddh from (select max(定单号) as n from dingdanshujubiao "
+                            u"union all select max(定单号) from huankuanbiao "
+                            u"union all select max(定单号) from hetongbiao) taken"_s);
         if (!highest.exec() || !highest.first())
             return databaseFailure(Failed, highest.errorText());
         const qint64 number = highest.isNull(u"ddh"_s) ? 1 : highest.integer(u"ddh"_s) + 1;

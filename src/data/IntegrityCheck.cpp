@@ -69,7 +69,10 @@ QString IntegrityFinding::toString() const
     return line + u"："_s + text;
 }
 
-IntegrityCheck::IntegrityCheck(TDataModule1 &db) : m_db(db) {}
+IntegrityCheck::IntegrityCheck(TDataModule1 &db)
+    : m_db(db)
+{
+}
 
 Status IntegrityCheck::open(TDataModule1 &db, const DatabaseLocation &location)
 {
@@ -120,7 +123,7 @@ Result<QList<IntegrityFinding>> IntegrityCheck::run()
     m_hadOrderRow.clear();
     m_error.clear();
     const bool ok = checkFile() && checkOrders() && checkLines() && checkChildRows() && checkPayments()
-        && checkContracts() && checkHostBookings() && checkUsers();
+                    && checkContracts() && checkHostBookings() && checkUsers();
     if (!ok) {
         qCWarning(lcData).noquote() << "integrity check failed:" << m_error;
         return Error{u"检查数据时出错：%1"_s.arg(m_error), m_error};
@@ -188,6 +191,18 @@ bool IntegrityCheck::checkOrders()
     }
     m_orders = QSet<QString>(totals.keyBegin(), totals.keyEnd());
 
+    // Taking an order number writes its placeholder line (编号 0) first; the order row follows.
+    Query placeholders(m_db, u"select distinct 定单号 from dingdanshujubiao where 编号 = 0"_s);
+    if (!placeholders.exec())
+        return failed(placeholders.sql(), placeholders.errorText());
+    QSet<QString> reserved;
+    for (placeholders.first(); !placeholders.eof(); placeholders.next())
+        reserved.insert(placeholders.text(u"定单号"_s));
+    for (const QString &orderNo : sortedOrders(totals.keys())) {
+        if (!reserved.contains(orderNo))
+            add(IntegrityFinding::Severity::Error, table, orderNo, u"定单没有占位行（编号 0）"_s);
+    }
+
     // Payments and contract states exist only for orders that were saved and confirmed.
     Query confirmedOnce(m_db, u"select 定单号 from huankuanbiao union select 定单号 from hetongbiao"_s);
     if (!confirmedOnce.exec())
@@ -226,7 +241,7 @@ bool IntegrityCheck::checkLines()
         if (differs(price * quantity, total))
             add(IntegrityFinding::Severity::Error, table, lines.text(u"定单号"_s),
                 u"第%1项的签单总价 %2 不等于签单单价 %3 × 数量 %4"_s.arg(lines.text(u"编号"_s), formatNumber(total),
-                                                                      formatNumber(price), formatNumber(quantity)));
+                                                                         formatNumber(price), formatNumber(quantity)));
     }
 
     Query duplicates(m_db, u"select 定单号, 编号, count(*) as n from dingdanshujubiao "
@@ -262,8 +277,8 @@ bool IntegrityCheck::checkLines()
 bool IntegrityCheck::checkChildRows()
 {
     // Allocations and expense lines are written only for saved orders and deleted with them.
-    for (const QString &table : {u"dingdanwupinbiao"_s, u"dingdanhuacaibiao"_s, u"renyuanfenpeibiao"_s,
-                                 u"dingdanzhichufeiyongbiao"_s}) {
+    for (const QString &table :
+         {u"dingdanwupinbiao"_s, u"dingdanhuacaibiao"_s, u"renyuanfenpeibiao"_s, u"dingdanzhichufeiyongbiao"_s}) {
         Query query(m_db, u"select 定单号, count(*) as n from "_s + table + u" group by 定单号"_s);
         if (!query.exec())
             return failed(query.sql(), query.errorText());
@@ -285,15 +300,18 @@ bool IntegrityCheck::checkChildRows()
 bool IntegrityCheck::checkPayments()
 {
     const QString table = u"huankuanbiao"_s;
-    Query payments(m_db, u"select 定单号, 状态 from huankuanbiao"_s);
+    Query payments(m_db, u"select 定单号, 状态, 交款类型 from huankuanbiao"_s);
     if (!payments.exec())
         return failed(payments.sql(), payments.errorText());
     QMap<QString, QStringList> states; // order → distinct states, in the order met
     QHash<QString, int> counts;
+    QHash<QString, int> deposits;
     for (payments.first(); !payments.eof(); payments.next()) {
         const QString orderNo = payments.text(u"定单号"_s);
         const QString state = payments.text(u"状态"_s);
         ++counts[orderNo];
+        if (payments.text(u"交款类型"_s) == PaymentKind::Deposit)
+            ++deposits[orderNo];
         QStringList &list = states[orderNo];
         if (!list.contains(state))
             list.append(state);
@@ -319,6 +337,36 @@ bool IntegrityCheck::checkPayments()
             // Deleting an order keeps its payments on purpose.
             add(IntegrityFinding::Severity::Information, table, orderNo,
                 u"定单已删除，保留了%1笔交款记录"_s.arg(counts.value(orderNo)));
+        else if (!m_confirmed.contains(orderNo))
+            // Payments begin with the confirmation; a reservation holding some has taken the number
+            // of a deleted order that kept them.
+            add(IntegrityFinding::Severity::Error, table, orderNo,
+                u"未确认的定单有%1笔交款记录，它们属于已删除的同号定单"_s.arg(counts.value(orderNo)));
+        else if (deposits.value(orderNo) > 1)
+            // Confirming writes the one deposit; a second means two orders share this number.
+            add(IntegrityFinding::Severity::Error, table, orderNo,
+                u"有%1笔定金交款记录，每个定单只能有一笔"_s.arg(deposits.value(orderNo)));
+    }
+    for (const QString &orderNo : sortedOrders(QStringList(m_confirmed.cbegin(), m_confirmed.cend()))) {
+        if (!deposits.contains(orderNo))
+            add(IntegrityFinding::Severity::Error, table, orderNo, u"已生效的定单没有定金交款记录"_s);
+    }
+
+    // A payment of the whole rest settles the order; a signed amount changed later leaves it
+    // settled until the payments window opens it again, so this is shown, not counted.
+    Query settled(m_db, u"select h.定单号, sum(h.交款金额) as paid, max(o.签单金额) as signed from huankuanbiao h "
+                        u"join dingdanbiao o on o.定单号 = h.定单号 where h.状态 = :settled group by h.定单号"_s);
+    if (!settled.bind(u"settled"_s, PaymentState::Settled).exec())
+        return failed(settled.sql(), settled.errorText());
+    QMap<QString, std::pair<double, double>> amounts;
+    for (settled.first(); !settled.eof(); settled.next())
+        amounts.insert(settled.text(u"定单号"_s), {settled.number(u"paid"_s), settled.number(u"signed"_s)});
+    for (const QString &orderNo : sortedOrders(amounts.keys())) {
+        const auto [paid, signedAmount] = amounts.value(orderNo);
+        if (differs(paid, signedAmount))
+            add(IntegrityFinding::Severity::Information, table, orderNo,
+                u"状态为“%1”，但已交 %2 与签单金额 %3 不符"_s.arg(PaymentState::Settled, formatNumber(paid),
+                                                                  formatNumber(signedAmount)));
     }
     return true;
 }
@@ -358,6 +406,9 @@ bool IntegrityCheck::checkContracts()
         if (!m_orders.contains(orderNo))
             // Deleting an order keeps its contract states on purpose.
             add(IntegrityFinding::Severity::Information, table, orderNo, u"定单已删除，保留了合同状态记录"_s);
+        else if (!m_confirmed.contains(orderNo))
+            add(IntegrityFinding::Severity::Error, table, orderNo,
+                u"未确认的定单有合同状态记录，它属于已删除的同号定单"_s);
     }
     for (const QString &orderNo : sortedOrders(QStringList(m_confirmed.cbegin(), m_confirmed.cend()))) {
         if (!counts.contains(orderNo))
@@ -383,19 +434,20 @@ bool IntegrityCheck::checkHostBookings()
                 u"主持人%1的档期状态%2不是%3"_s.arg(host, quoted(state), quotedList(BookingStates, u"或"_s)));
         } else if (state == BookingState::Effective) {
             // A confirmed booking takes exactly one half day.
-            const bool oneSlot = (morning == "1"_L1 && afternoon == "0"_L1) || (morning == "0"_L1 && afternoon == "1"_L1);
+            const bool oneSlot =
+                (morning == "1"_L1 && afternoon == "0"_L1) || (morning == "0"_L1 && afternoon == "1"_L1);
             if (!oneSlot)
                 add(IntegrityFinding::Severity::Error, table, orderNo,
                     u"主持人%1的生效档期上午场数为%2、下午场数为%3，应恰好有一个为1"_s.arg(host, quoted(morning),
-                                                                                        quoted(afternoon)));
+                                                                                           quoted(afternoon)));
         } else {
             // A booking made while the order is entered has no half day yet (both 0).
             const bool valid = (morning == "0"_L1 || morning == "1"_L1) && (afternoon == "0"_L1 || afternoon == "1"_L1)
-                && !(morning == "1"_L1 && afternoon == "1"_L1);
+                               && !(morning == "1"_L1 && afternoon == "1"_L1);
             if (!valid)
                 add(IntegrityFinding::Severity::Error, table, orderNo,
-                    u"主持人%1的预定档期上午场数为%2、下午场数为%3，应为0或1且不能同时为1"_s.arg(
-                        host, quoted(morning), quoted(afternoon)));
+                    u"主持人%1的预定档期上午场数为%2、下午场数为%3，应为0或1且不能同时为1"_s.arg(host, quoted(morning),
+                                                                                                 quoted(afternoon)));
         }
         if (orderNo.isEmpty()) {
             add(IntegrityFinding::Severity::Error, table, QString(), u"主持人%1的档期没有定单号"_s.arg(host));
@@ -404,8 +456,7 @@ bool IntegrityCheck::checkHostBookings()
                 add(IntegrityFinding::Severity::Information, table, orderNo,
                     u"主持人%1的预定档期属于尚未保存的定单"_s.arg(host));
             else
-                add(IntegrityFinding::Severity::Error, table, orderNo,
-                    u"主持人%1的档期没有对应的定单"_s.arg(host));
+                add(IntegrityFinding::Severity::Error, table, orderNo, u"主持人%1的档期没有对应的定单"_s.arg(host));
         }
     }
     return true;
@@ -421,7 +472,7 @@ bool IntegrityCheck::checkUsers()
         if (!Roles.contains(role))
             add(IntegrityFinding::Severity::Error, u"userbiao"_s, QString(),
                 u"用户%1（门店%2）的权限%3无效，应为0到3或空"_s.arg(quoted(users.text(u"用户名"_s)),
-                                                                  users.text(u"门店编号"_s), quoted(role)));
+                                                                    users.text(u"门店编号"_s), quoted(role)));
     }
     return true;
 }

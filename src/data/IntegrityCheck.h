@@ -25,9 +25,9 @@ struct IntegrityFinding {
     QString toString() const;
 };
 
-// Checks the rules that the rows of every order keep (order numbers, states, line totals,
-// payments, contract states, host bookings, user roles) and, for a SQLite file, the file's own
-// structure. Nothing is changed; the caller decides what to do with the findings.
+// Checks the rules that the rows of every order keep (order numbers and placeholder lines,
+// states, line totals, deposits and payments, contract states, host bookings, user roles) and, for a SQLite file, the
+// file's own structure. Nothing is changed; the caller decides what to do with the findings.
 class IntegrityCheck {
 public:
     explicit IntegrityCheck(TDataModule1 &db);

@@ -12,7 +12,9 @@
 
 using namespace Qt::StringLiterals;
 
-Transaction::Transaction(TDataModule1 &db, Mode mode) : m_db(db), m_depth(db.m_transactionDepth)
+Transaction::Transaction(TDataModule1 &db, Mode mode)
+    : m_db(db)
+    , m_depth(db.m_transactionDepth)
 {
     db.readDatasetsToEnd();
     QString begin;
@@ -21,6 +23,12 @@ Transaction::Transaction(TDataModule1 &db, Mode mode) : m_db(db), m_depth(db.m_t
     else
         begin = mode == Mode::Write ? db.dialect().beginWrite() : u"BEGIN"_s;
     m_active = run(begin);
+    // SQLite's busy wait is not fair: under several busy workstations one of them can wait out
+    // the whole busy timeout. A write that has not begun has done nothing, so it begins again.
+    for (int retry = 0; !m_active && retry < BusyRetries && m_busy; ++retry) {
+        qCInfo(lcData).noquote() << begin << "waits again for the database";
+        m_active = run(begin);
+    }
     if (m_active)
         ++m_db.m_transactionDepth;
 }
@@ -37,6 +45,8 @@ bool Transaction::run(const QString &sql)
     if (query.exec(sql))
         return true;
     m_error = query.lastError().text();
+    // SQLITE_BUSY: another connection holds the write lock longer than the busy timeout.
+    m_busy = m_db.dialect().backend() == SqlDialect::Backend::Sqlite && query.lastError().nativeErrorCode() == "5"_L1;
     qCWarning(lcData).noquote() << sql << "failed:" << m_error;
     return false;
 }

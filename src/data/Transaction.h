@@ -30,9 +30,13 @@ public:
 private:
     bool run(const QString &sql);
 
+    // How often a write that found the database busy for the whole busy timeout begins again.
+    static constexpr int BusyRetries = 5;
+
     TDataModule1 &m_db;
     int m_depth = 0;
     bool m_active = false;
+    bool m_busy = false; // the last statement failed because the database was busy
     QString m_error;
 };
 

@@ -8,6 +8,7 @@
 #include "data/SharedDataset.h"
 #include "data/TDataModule1.h"
 #include "data/Transaction.h"
+#include "orders/EffectiveOrderList.h"
 #include "orders/EffectiveOrderService.h"
 
 #include <cmath>
@@ -153,6 +154,8 @@ Result<Money> Allocation::allocate(const Request &request)
     if (!transaction.isActive())
         return databaseFailure(transaction.errorText());
 
+    if (const Status held = EffectiveOrderList::holdOrder(m_db, request.orderNo); !held)
+        return held.error();
     // The order gives the wedding date of the allocation row and the shop of the expense line.
     Query order(m_db, u"select 婚礼日期, 门店编号 from dingdanbiao where 定单号=:orderNo"_s);
     order.bind(u"orderNo"_s, request.orderNo);

@@ -91,6 +91,8 @@ Status EffectiveOrderList::deleteOrderRows(TDataModule1 &db, qint64 orderNo)
     Transaction transaction(db, Transaction::Mode::Write);
     if (!transaction.isActive())
         return databaseFailure(transaction.errorText());
+    if (const Status held = holdOrder(db, orderNo); !held)
+        return held;
     for (const QString &table : OrderTables) {
         Query remove(db, u"delete from "_s + table + u" where 定单号=:orderNo"_s);
         remove.bind(u"orderNo"_s, orderNo);
@@ -100,6 +102,11 @@ Status EffectiveOrderList::deleteOrderRows(TDataModule1 &db, qint64 orderNo)
     if (!transaction.commit())
         return databaseFailure(transaction.errorText());
     return {};
+}
+
+Status EffectiveOrderList::holdOrder(TDataModule1 &db, qint64 orderNo)
+{
+    return lockChecked(db, {SqlDialect::checkLockKey(u"order"_s, {QString::number(orderNo)})});
 }
 
 Status EffectiveOrderList::sweepExpired(TDataModule1 &db, const QDate &today, const std::optional<QString> &shopId)

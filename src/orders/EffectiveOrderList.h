@@ -61,6 +61,10 @@ public:
     // The deletion alone, in its own transaction (or a savepoint of the caller's): the order row,
     // its lines, flowers, goods, expenses, staff and host bookings; payments and contract row stay.
     static Status deleteOrderRows(TDataModule1 &db, qint64 orderNo);
+    // Holds the order until the enclosing write transaction ends: whatever adds rows to an order
+    // takes it before it reads the order row, and deleting takes it first, so rows are never
+    // added to an order that another workstation is deleting. Nothing to do on SQLite.
+    static Status holdOrder(TDataModule1 &db, qint64 orderNo);
 
     // The sweep alone, for every shop or only `shopId`, inside its own transaction.
     static Status sweepExpired(TDataModule1 &db, const QDate &today, const std::optional<QString> &shopId = {});

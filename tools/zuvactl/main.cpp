@@ -10,6 +10,7 @@
 #include "data/DatabaseLocation.h"
 #include "data/IntegrityCheck.h"
 #include "data/TDataModule1.h"
+#include "reliability/StressRun.h"
 
 #include <QCommandLineParser>
 #include <QDate>
@@ -64,6 +65,8 @@ Commands:
         Write a consistent copy of the database into DIR while it is in use.
   restore BACKUP LOCATION [--keep-dir DIR]
         Check a backup and put it in place of the database, keeping the current data.
+  stress LOCATION [--workers N] [--operations M] [--seed S] [--kill-rounds R]
+        Run N workstations at once on the database and check what they leave.
 
 LOCATION is a SQLite file path or postgresql://user@host:port/dbname.
 Run "zuvactl COMMAND --help" for the options of one command.
@@ -96,8 +99,8 @@ Run the program on it with: zuva --home DIR
 const QString CheckHelp = uR"(Usage: zuvactl check LOCATION
 
 Checks the database at LOCATION: the SQLite file's structure, and the rules every order keeps
-(unique order numbers, known states, line totals and order totals, payments, contract states,
-host bookings, user roles). Prints one line per finding.
+(unique order numbers, placeholder lines, known states, line totals and order totals, deposits
+and payments, contract states, host bookings, user roles). Prints one line per finding.
 Exit code 0 when nothing is wrong (information lines allowed), 1 otherwise.
 )"_s;
 
@@ -334,6 +337,117 @@ int check(const QStringList &arguments)
     return ExitFailure;
 }
 
+const QString StressHelp =
+    uR"(Usage: zuvactl stress LOCATION [--workers N] [--operations M] [--seed S] [--kill-rounds R]
+
+Runs N worker processes at once on the database at LOCATION (a SQLite file, created when
+missing, or postgresql://user@host:port/dbname), each with its own connection. Each worker runs
+M operations through the program's own services, chosen at random from the seed: new orders
+with services and hosts, saved as reservations or effective orders, confirmations with a
+deposit, goods allocations, purchases, staff assignments, payments and deletions. Then it
+prints the operations per kind and per second and measures duplicate order and line numbers,
+lost stock updates and payments, hosts booked twice, couples recorded twice and every rule
+of "zuvactl check".
+Use a database made for this: the workers add orders, stock and staff to it.
+
+Options:
+  --workers N       worker processes (default 4)
+  --operations M    operations per worker (default 1000)
+  --seed S          the random choices (default 1)
+  --kill-rounds R   instead of letting the workers finish, R rounds in which every worker is
+                    killed at a random moment; then the database is opened again and checked
+Exit code 0 when nothing failed and nothing is broken, 1 otherwise.
+)"_s;
+
+int stress(const QStringList &arguments)
+{
+    const QString command = u"stress"_s;
+    QCommandLineParser parser;
+    const QCommandLineOption workersOption(u"workers"_s, u"workers"_s, u"N"_s, u"4"_s);
+    const QCommandLineOption operationsOption(u"operations"_s, u"operations"_s, u"M"_s, u"1000"_s);
+    const QCommandLineOption seedOption(u"seed"_s, u"seed"_s, u"S"_s, u"1"_s);
+    const QCommandLineOption killOption(u"kill-rounds"_s, u"kill rounds"_s, u"R"_s, u"0"_s);
+    parser.addOptions({workersOption, operationsOption, seedOption, killOption});
+    const Parsed parsed = parse(parser, command, arguments, StressHelp, u"LOCATION"_s);
+    if (parsed.exitCode >= 0)
+        return parsed.exitCode;
+    StressRun::Options options;
+    options.location = locationOf(parsed.positional);
+    if (!options.location.isValid())
+        return usageError(command, u"\"%1\" is neither a file path nor a postgresql:// URL"_s.arg(parsed.positional));
+    bool ok = false;
+    options.workers = parser.value(workersOption).toInt(&ok);
+    if (!ok || options.workers < 1 || options.workers > 64)
+        return usageError(command, u"--workers takes a number from 1 to 64"_s);
+    options.operations = parser.value(operationsOption).toInt(&ok);
+    if (!ok || options.operations < 1)
+        return usageError(command, u"--operations takes a number above 0"_s);
+    options.seed = parser.value(seedOption).toULongLong(&ok);
+    if (!ok)
+        return usageError(command, u"--seed takes a whole number"_s);
+    options.killRounds = parser.value(killOption).toInt(&ok);
+    if (!ok || options.killRounds < 0)
+        return usageError(command, u"--kill-rounds takes a number of 0 or more"_s);
+    options.program = QGuiApplication::applicationFilePath();
+
+    out() << "Stress run on " << options.location.displayName() << ": " << options.workers << " workers, "
+          << options.operations << " operations each" << Qt::endl;
+    const Result<StressRun::Report> result =
+        StressRun::run(options, [](const QString &line) { out() << "  " << line << Qt::endl; });
+    if (!result)
+        return failure(result.message());
+    const StressRun::Report &report = result.value();
+    const StressRun::Figures &figures = report.figures;
+    out() << "  kind                     done  refused  failed" << Qt::endl;
+    for (auto it = report.tallies.cbegin(); it != report.tallies.cend(); ++it)
+        out() << "  " << it.key().leftJustified(22) << QString::number(it->done).rightJustified(7)
+              << QString::number(it->refused).rightJustified(9) << QString::number(it->failed).rightJustified(8)
+              << Qt::endl;
+    out() << "operations:               " << figures.operations << " in " << report.elapsedMs << " ms ("
+          << QString::number(report.operationsPerSecond(), 'f', 1) << " per second)" << Qt::endl;
+    out() << "kills survived:           " << figures.kills << Qt::endl;
+    out() << "corrupt databases:        " << figures.corruptDatabases << Qt::endl;
+    out() << "broken invariants:        " << figures.brokenInvariants << Qt::endl;
+    out() << "duplicate order numbers:  " << figures.duplicateOrderNumbers << Qt::endl;
+    out() << "duplicate line numbers:   " << figures.duplicateLineNumbers << Qt::endl;
+    out() << "lost stock updates:       "
+          << (figures.lostStockUpdates ? QString::number(*figures.lostStockUpdates) : u"not measured"_s) << Qt::endl;
+    out() << "lost payments (cents):    "
+          << (figures.lostPaymentCents ? QString::number(*figures.lostPaymentCents) : u"not measured"_s) << Qt::endl;
+    out() << "host over-bookings:       " << figures.hostOverbookings << Qt::endl;
+    out() << "duplicate couples:        " << figures.duplicateCouples << Qt::endl;
+    for (const QString &finding : report.findings)
+        out() << finding << Qt::endl;
+    for (const QString &failed : report.failures)
+        out() << "failed: " << failed << Qt::endl;
+    if (!report.failures.isEmpty()) {
+        for (const QString &warning : report.warnings)
+            out() << "  log: " << warning << Qt::endl;
+    }
+    out() << (report.clean() ? "OK" : "PROBLEMS FOUND") << Qt::endl;
+    return report.clean() ? 0 : ExitFailure;
+}
+
+// One worker of "stress": not listed in the help, started by the command itself.
+int stressWorker(const QStringList &arguments)
+{
+    const QString command = u"stress-worker"_s;
+    QCommandLineParser parser;
+    const QCommandLineOption indexOption(u"index"_s, u"index"_s, u"I"_s, u"1"_s);
+    const QCommandLineOption operationsOption(u"operations"_s, u"operations"_s, u"M"_s, u"1000"_s);
+    const QCommandLineOption seedOption(u"seed"_s, u"seed"_s, u"S"_s, u"1"_s);
+    parser.addOptions({indexOption, operationsOption, seedOption});
+    const Parsed parsed = parse(parser, command, arguments, QString(), u"LOCATION"_s);
+    if (parsed.exitCode >= 0)
+        return parsed.exitCode;
+    const DatabaseLocation location = locationOf(parsed.positional);
+    if (!location.isValid())
+        return usageError(command, u"invalid location"_s);
+    return StressRun::runWorker(location, parser.value(indexOption).toInt(), parser.value(operationsOption).toInt(),
+                                parser.value(seedOption).toULongLong(),
+                                [](const QString &line) { out() << line << Qt::endl; });
+}
+
 int templates(const QStringList &arguments)
 {
     const QString command = u"templates"_s;
@@ -539,5 +653,9 @@ int main(int argc, char *argv[])
         return backup(arguments);
     if (command == "restore"_L1)
         return restore(arguments);
+    if (command == "stress"_L1)
+        return stress(arguments);
+    if (command == "stress-worker"_L1)
+        return stressWorker(arguments);
     return usageError(QString(), u"unknown command \"%1\""_s.arg(command));
 }

@@ -1,0 +1,113 @@
+#include "TestDatabase.h"
+
+#include "data/Query.h"
+#include "reliability/StressRun.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+// Workstations killed in the middle of their work, round after round: whatever moment a kill
+// hits, the database opens again with every rule of the check kept, an intact file and no number
+// given twice.
+class TestCrash : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void killedWorkersLeaveNoDamage()
+    {
+        TestDatabase fixture;
+        ZUVA_REQUIRE_DB(fixture);
+        StressRun::Options options;
+        options.location = fixture.location();
+        options.program = qEnvironmentVariable("ZUVA_BUILD_DIR") + u"/tools/zuvactl/zuvactl"_s;
+        options.workers = 4;
+        options.operations = 1000; // never reached: each worker is killed within its first dozen
+        options.seed = 11;
+        options.killRounds = 60;
+        const Result<StressRun::Report> result = StressRun::run(options);
+        QVERIFY2(result.ok(), qPrintable(result.message()));
+        const StressRun::Report &report = result.value();
+        const StressRun::Figures &figures = report.figures;
+        const QString findings = (report.findings + report.failures).join(u'\n');
+
+        QCOMPARE(figures.kills, options.workers * options.killRounds);
+        QVERIFY2(report.failures.isEmpty(), qPrintable(findings));
+        QCOMPARE(figures.corruptDatabases, 0);
+        QVERIFY2(figures.brokenInvariants == 0, qPrintable(findings));
+        QCOMPARE(figures.duplicateOrderNumbers, 0);
+        QCOMPARE(figures.duplicateLineNumbers, 0);
+        QCOMPARE(figures.hostOverbookings, 0);
+        QCOMPARE(figures.duplicateCouples, 0);
+        // A killed worker cannot say what it changed, so stock and payments are not weighed here.
+        QVERIFY(!figures.lostStockUpdates.has_value());
+        qInfo("%s: %d kills survived, %lld operations", fixture.isPostgres() ? "PostgreSQL" : "SQLite", figures.kills,
+              figures.operations);
+    }
+
+    // The database server goes down without a shutdown in the middle of a run and comes back:
+    // the workers' connection check opens the database again, every worker finishes, and what
+    // the server kept holds every rule.
+    void serverRestartedMidRun()
+    {
+        TestDatabase fixture;
+        ZUVA_REQUIRE_DB(fixture);
+        if (!fixture.isPostgres())
+            QSKIP("a database server only");
+        const QString data = qEnvironmentVariable("ZUVA_TEST_PG_DATA");
+        const QString bin = qEnvironmentVariable("ZUVA_TEST_PG_BIN");
+        if (data.isEmpty() || bin.isEmpty())
+            QSKIP("ZUVA_TEST_PG_DATA and ZUVA_TEST_PG_BIN do not name the test server");
+
+        // The test server trades durability for speed (synchronous_commit off), so a server that
+        // goes down at once would forget the last commits; a shop's server keeps every commit.
+        QVERIFY(
+            execute(fixture.db(), u"alter database %1 set synchronous_commit = on"_s.arg(fixture.location().database)));
+
+        StressRun::Options options;
+        options.location = fixture.location();
+        options.program = qEnvironmentVariable("ZUVA_BUILD_DIR") + u"/tools/zuvactl/zuvactl"_s;
+        options.workers = 4;
+        options.operations = 200;
+        options.seed = 13;
+        int restartExit = -1;
+        options.interruption = [&] {
+            // The server refuses to run as root, so root restarts it as its owner.
+            QString program = bin + u"/pg_ctl"_s;
+            QStringList arguments{
+                u"-D"_s, data, u"-m"_s, u"immediate"_s, u"-w"_s, u"-l"_s, data + u"/../server.log"_s, u"restart"_s};
+            if (geteuid() == 0) {
+                arguments = QStringList{u"-u"_s, u"postgres"_s, u"--"_s, program} + arguments;
+                program = u"runuser"_s;
+            }
+            QProcess restart;
+            restart.start(program, arguments);
+            restart.waitForFinished(-1);
+            restartExit = restart.exitStatus() == QProcess::NormalExit ? restart.exitCode() : -1;
+        };
+        const Result<StressRun::Report> result = StressRun::run(options);
+        QVERIFY2(result.ok(), qPrintable(result.message()));
+        const StressRun::Report &report = result.value();
+        const StressRun::Figures &figures = report.figures;
+        const QString findings = (report.findings + report.failures).join(u'\n');
+        QCOMPARE(restartExit, 0);
+        QCOMPARE(figures.operations, qint64(options.workers * options.operations));
+        QVERIFY2(figures.reconnects > 0, qPrintable(findings));
+        QVERIFY2(figures.brokenInvariants == 0, qPrintable(findings));
+        QCOMPARE(figures.duplicateOrderNumbers, 0);
+        QCOMPARE(figures.duplicateLineNumbers, 0);
+        QCOMPARE(figures.hostOverbookings, 0);
+        QCOMPARE(figures.duplicateCouples, 0);
+        // The operations under way when the server went down fail as the user would see it
+        // ("数据处理错误，请重试"); they are reported, not asserted.
+        qInfo("restart: %d reconnects, %d operations failed while the server was down, stock %d, payments %lld",
+              figures.reconnects, int(report.failures.size()), figures.lostStockUpdates.value_or(-1),
+              figures.lostPaymentCents.value_or(-1));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCrash)
+#include "tst_crash.moc"
