@@ -20,13 +20,13 @@ public:
 
     struct Wedding {
         qint64 orderNo = 0;
-        QDate day;     // 婚礼日期
-        QTime time;    // 典礼时间; invalid when none was given
-        QString groom; // 新郎
-        QString bride; // 新娘
-        QString hotel; // 预定酒店
-        QString shop;  // 门店编号
-        QString state; // 定单状态
+        QDate day{};     // 婚礼日期
+        QTime time{};    // 典礼时间; invalid when none was given
+        QString groom{}; // 新郎
+        QString bride{}; // 新娘
+        QString hotel{}; // 预定酒店
+        QString shop{};  // 门店编号
+        QString state{}; // 定单状态
         bool isReservation() const;
     };
 

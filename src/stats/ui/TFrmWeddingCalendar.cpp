@@ -272,7 +272,7 @@ void TFrmWeddingCalendar::fillStaff()
         bool reservation = false;
         for (const WeddingCalendar::Wedding &w : std::as_const(m_dayWeddings)) {
             if (w.orderNo == person.orderNo) {
-                wedding = (timeText(w.time) + u' ' + w.groom + u'/' + w.bride).trimmed();
+                wedding = QString(timeText(w.time) + u' ' + w.groom + u'/' + w.bride).trimmed();
                 reservation = w.isReservation();
             }
         }
