@@ -68,7 +68,7 @@ WeddingCalendar::Statement WeddingCalendar::monthStatement(const QDate &anyDay) 
     Where where = shownOrders(m_db.dialect(), m_shopId, m_isAdmin);
     where.dateRange(u"婚礼日期"_s, first, first.addMonths(1).addDays(-1));
     return {u"select 定单号,婚礼日期,典礼时间,新郎,新娘,预定酒店,门店编号,定单状态 from dingdanbiao "_s + where.text()
-                + u" order by 婚礼日期,典礼时间,定单号"_s,
+                + u" order by 婚礼日期,典礼时间 is null,典礼时间,定单号"_s,
             where.bindings()};
 }
 
@@ -93,7 +93,7 @@ WeddingCalendar::Statement WeddingCalendar::staffStatement(const QDate &day) con
                   u"sum(h.上午场数) as morning,sum(h.下午场数) as afternoon "
                   u"from people p left join zhuchibiao h on h.名称=p.姓名 and h.婚礼日期=:day and h.状态=:effective "
                   u"group by p.定单号,p.典礼时间,p.booking,p.职务,p.姓名,p.联系方式,p.worktime "
-                  u"order by p.典礼时间,p.定单号,p.booking,p.职务,p.姓名"_s,
+                  u"order by p.典礼时间 is null,p.典礼时间,p.定单号,p.booking,p.职务,p.姓名"_s,
             bindings};
 }
 

@@ -54,10 +54,11 @@ public:
     static QDate firstShownDay(const QDate &anyDay);
     static constexpr int ShownDays = 42;
 
-    // The weddings of the month of `anyDay`, by day, ceremony time and order number.
+    // The weddings of the month of `anyDay`, by day, ceremony time and order number; a wedding
+    // without a ceremony time comes last in its day on either backend.
     Result<QList<Wedding>> weddingsOfMonth(const QDate &anyDay);
     // The people booked for the weddings of `day` that this user sees, by the wedding's ceremony
-    // time, order number, position and name.
+    // time (none last), order number, position and name.
     Result<QList<Booked>> staffOfDay(const QDate &day);
 
     // The statements behind the two lists, with their parameters, to measure and explain them.

@@ -126,15 +126,21 @@ private Q_SLOTS:
     {
         const QString hotel = u"O'Neil \"金色\" 50%_厅"_s;
         setHotel(db(), 2, hotel);
+        // Without a ceremony time: after the day's timed weddings.
         addOrder(db(), {.orderNo = 12,
                         .shop = u"01"_s,
                         .state = OrderState::Effective,
                         .groom = u"D'Arcy"_s,
                         .bride = u"\"小雪\""_s,
                         .wedding = day(2, 2)});
+        addOrder(db(), {.orderNo = 13,
+                        .shop = u"01"_s,
+                        .state = OrderState::Effective,
+                        .wedding = day(2, 2),
+                        .time = QTime(18, 0)});
         const Result<QList<WeddingCalendar::Wedding>> weddings = calendar(u"01"_s, false).weddingsOfMonth(day(2, 2));
         QVERIFY(weddings.ok());
-        QCOMPARE(weddings->size(), 4);
+        QCOMPARE(weddings->size(), 5);
         const WeddingCalendar::Wedding &first = weddings->at(0);
         QCOMPARE(first.orderNo, qint64(2));
         QCOMPARE(first.day, day(2, 1));
@@ -146,7 +152,8 @@ private Q_SLOTS:
         QCOMPARE(first.state, OrderState::Effective);
         QVERIFY(!first.isReservation());
         QVERIFY(weddings->at(1).isReservation()); // order 10, 14:00 the same day
-        const WeddingCalendar::Wedding &quoted = weddings->at(2);
+        QCOMPARE(weddings->at(2).orderNo, qint64(13));
+        const WeddingCalendar::Wedding &quoted = weddings->at(3);
         QCOMPARE(quoted.orderNo, qint64(12));
         QCOMPARE(quoted.groom, u"D'Arcy"_s);
         QCOMPARE(quoted.bride, u"\"小雪\""_s);
