@@ -74,7 +74,8 @@ WeddingCalendar::Statement WeddingCalendar::monthStatement(const QDate &anyDay) 
 
 // The day's weddings once; their staff assignments and, as hosts, the catalogue's host bookings
 // of those weddings; each person with the sums of the half days that person's effective host
-// bookings take that day, in any shop.
+// bookings take that day, in any shop. The sums are taken per name before they are joined, so a
+// busy host's bookings are read once, not once for every row that names the host.
 WeddingCalendar::Statement WeddingCalendar::staffStatement(const QDate &day) const
 {
     Where where = shownOrders(m_db.dialect(), m_shopId, m_isAdmin);
@@ -88,11 +89,11 @@ WeddingCalendar::Statement WeddingCalendar::staffStatement(const QDate &day) con
                   u"from shown s join renyuanfenpeibiao r on r.定单号=s.定单号 "
                   u"union all "
                   u"select s.定单号,s.典礼时间,1,null,z.名称,null,z.典礼时间 "
-                  u"from shown s join zhuchibiao z on z.定单号=s.定单号) "
-                  u"select p.定单号,p.booking,p.职务,p.姓名,p.联系方式,p.worktime,"
-                  u"sum(h.上午场数) as morning,sum(h.下午场数) as afternoon "
-                  u"from people p left join zhuchibiao h on h.名称=p.姓名 and h.婚礼日期=:day and h.状态=:effective "
-                  u"group by p.定单号,p.典礼时间,p.booking,p.职务,p.姓名,p.联系方式,p.worktime "
+                  u"from shown s join zhuchibiao z on z.定单号=s.定单号), "
+                  u"halves as (select 名称,sum(上午场数) as morning,sum(下午场数) as afternoon from zhuchibiao "
+                  u"where 婚礼日期=:day and 状态=:effective and 名称 in (select 姓名 from people) group by 名称) "
+                  u"select p.定单号,p.booking,p.职务,p.姓名,p.联系方式,p.worktime,h.morning,h.afternoon "
+                  u"from people p left join halves h on h.名称=p.姓名 "
                   u"order by p.典礼时间 is null,p.典礼时间,p.定单号,p.booking,p.职务,p.姓名"_s,
             bindings};
 }
