@@ -22,6 +22,7 @@
 #include "orders/EffectiveOrderList.h"
 #include "stats/OrderStatistics.h"
 #include "stats/StaffStatistics.h"
+#include "stats/WeddingCalendar.h"
 #include "widgets/WindowKit.h"
 
 #include <QApplication>
@@ -457,7 +458,7 @@ void printPlan(TDataModule1 &db, const Statement &statement)
     }
 }
 
-enum class Target { RatioOnly, Shop, TypedPart, OpenOrder, Summary };
+enum class Target { RatioOnly, Shop, TypedPart, OpenOrder, Summary, Month };
 
 struct Case {
     const char *label;
@@ -490,6 +491,8 @@ const char *targetText(Target target)
         return "<=1.5x, <=20 ms";
     case Target::Summary:
         return "<=1.5x, <=100 ms";
+    case Target::Month:
+        return "<=1.5x, <=50 ms";
     case Target::RatioOnly:
         break;
     }
@@ -534,6 +537,7 @@ Outcome measure(TDataModule1 &db, const Case &c, int runs, bool plans)
                          : c.target == Target::TypedPart ? 25
                          : c.target == Target::OpenOrder ? 20
                          : c.target == Target::Summary   ? 100
+                         : c.target == Target::Month     ? 50
                                                          : 1e9;
     outcome.met = ratio <= 1.5 && outcome.oursMs <= limit;
     std::printf("  %-44s %7d %9.2f %9.2f %6.2fx  %-16s %s%s\n", c.label, rows, outcome.oursMs, outcome.bareMs, ratio,
@@ -779,6 +783,38 @@ int runLists(int argc, char **argv)
     const auto statementOfDataset = [](SharedDataset *dataset) {
         return [dataset] { return QList<Statement>{{dataset->sql(), dataset->bindings()}}; };
     };
+    // The wedding calendar: a month's weddings, then the people of its busiest day.
+    WeddingCalendar shopCalendar(db, shop, false), adminCalendar(db, shop, true);
+    const auto calendarMonth = [&today](WeddingCalendar &calendar) {
+        return [&calendar, &today] {
+            const auto weddings = calendar.weddingsOfMonth(today);
+            return weddings ? int(weddings->size()) : -1;
+        };
+    };
+    const auto calendarMonthStatement = [&today](WeddingCalendar &calendar) {
+        return [&calendar, &today] {
+            const WeddingCalendar::Statement s = calendar.monthStatement(today);
+            return QList<Statement>{{s.sql, s.bindings}};
+        };
+    };
+    const QDate busiestDay = [&db, &today] {
+        Query days(db, u"select 婚礼日期 from dingdanbiao where 婚礼日期 between :from and :to "
+                       u"group by 婚礼日期 order by count(*) desc, 婚礼日期 limit 1"_s);
+        days.bind(u"from"_s, today).bind(u"to"_s, today.addDays(30));
+        return days.exec() && days.first() ? days.date(u"婚礼日期"_s) : today;
+    }();
+    const auto calendarDay = [&busiestDay](WeddingCalendar &calendar) {
+        return [&calendar, &busiestDay] {
+            const auto staff = calendar.staffOfDay(busiestDay);
+            return staff ? int(staff->size()) : -1;
+        };
+    };
+    const auto calendarDayStatement = [&busiestDay](WeddingCalendar &calendar) {
+        return [&calendar, &busiestDay] {
+            const WeddingCalendar::Statement s = calendar.staffStatement(busiestDay);
+            return QList<Statement>{{s.sql, s.bindings}};
+        };
+    };
 
     const QList<Case> cases{
         {"shop 05, every effective order (All)", Target::Shop, search(list, {}), lastOrdersStatement, false, orders},
@@ -839,6 +875,12 @@ int runLists(int argc, char **argv)
         {"staff statistics, 30 years", Target::RatioOnly,
          [&] { return staffStatistics.search(thirtyYearsAgo, lastDay) ? staffStatistics.dataset()->rowCount() : -1; },
          statementOfDataset(staffStatistics.dataset()), false, staffStatistics.dataset()},
+        {"wedding calendar, this month, shop 05", Target::Month, calendarMonth(shopCalendar),
+         calendarMonthStatement(shopCalendar)},
+        {"wedding calendar, this month, every shop", Target::Month, calendarMonth(adminCalendar),
+         calendarMonthStatement(adminCalendar)},
+        {"wedding calendar, a day's staff, every shop", Target::Month, calendarDay(adminCalendar),
+         calendarDayStatement(adminCalendar)},
     };
 
     std::printf("\nmedian of %d runs after a warm-up; bare = the same statements on a bare QSqlQuery, reading the\n"

@@ -63,6 +63,8 @@ const QList<Step> &steps()
          [](TDataModule1 &db, QString &error) { return runScript(db, u":/schema/listindexes.sql"_s, error); }},
         {4, "indexes for the profit summary",
          [](TDataModule1 &db, QString &error) { return runScript(db, u":/schema/profitindexes.sql"_s, error); }},
+        {5, "an index for the wedding calendar's month",
+         [](TDataModule1 &db, QString &error) { return runScript(db, u":/schema/calendarindex.sql"_s, error); }},
     };
     return list;
 }
