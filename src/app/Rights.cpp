@@ -50,10 +50,10 @@ RoleInfo roleInfo(const QString &role, const QString &userName)
 const QStringList &controlledCommands()
 {
     static const QStringList list = {
-        u"menuyddgl"_s, u"menusxdgl"_s, u"menuyjgl"_s, u"menuszzl"_s,  u"menusrdj"_s,
-        u"menuzcdj"_s,  u"menulsdd"_s,  u"menucgrk"_s, u"menukcpd"_s,  u"menujrtj"_s,
-        u"menuddtj"_s,  u"menuryfp"_s,  u"menuddwp"_s, u"menuddhc"_s,  u"menuyhgl"_s,
-        u"menuryxx"_s,  u"menucompanyinfo"_s, u"menuwpfllr"_s, u"menuxtcs"_s};
+        u"menuyddgl"_s, u"menusxdgl"_s, u"menuyjgl"_s, u"menuszzl"_s, u"menusrdj"_s,        u"menuzcdj"_s,
+        u"menulsdd"_s,  u"menucgrk"_s,  u"menukcpd"_s, u"menujrtj"_s, u"menuddtj"_s,        u"menuryfp"_s,
+        u"menuddwp"_s,  u"menuddhc"_s,  u"menuyhgl"_s, u"menuryxx"_s, u"menucompanyinfo"_s, u"menuwpfllr"_s,
+        u"menuxtcs"_s,  u"menuhlrl"_s,  u"menusjbf"_s, u"menusjhf"_s};
     return list;
 }
 
@@ -79,8 +79,10 @@ QHash<QString, bool> commandStates(const QString &role, const Rights &rights)
     };
     enable(rights.income, {u"menusrdj"_s, u"menuszzl"_s});
     enable(rights.expense, {u"menuzcdj"_s});
-    enable(rights.statistics, {u"menukcpd"_s, u"menulsdd"_s, u"menujrtj"_s, u"menuddtj"_s, u"menuryfp"_s,
-                               u"menuddwp"_s, u"menuddhc"_s});
+    enable(rights.statistics, {u"menukcpd"_s, u"menulsdd"_s, u"menujrtj"_s, u"menuddtj"_s, u"menuryfp"_s, u"menuddwp"_s,
+                               u"menuddhc"_s, u"menuhlrl"_s});
+    // Backups hold every shop's data: the right, or an administrator.
+    enable(rights.backup || role == u"2"_s || role == u"3"_s, {u"menusjbf"_s, u"menusjhf"_s});
     enable(rights.userGrant, {u"menuyhgl"_s});
     enable(rights.contract, {u"menusxdgl"_s});
     enable(rights.reservation, {u"menuyddgl"_s});

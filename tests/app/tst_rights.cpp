@@ -31,9 +31,10 @@ private Q_SLOTS:
 
         QTest::newRow("ordinary, no rights") << u"0"_s << Rights() << QStringList{u"menuxtcs"_s};
         QTest::newRow("operator, no rights") << u"1"_s << Rights() << QStringList{u"menuxtcs"_s};
-        QTest::newRow("system administrator, no rights") << u"2"_s << Rights()
-                                                         << QStringList{u"menuyjgl"_s, u"menuxtcs"_s};
-        QTest::newRow("administrator, no rights") << u"3"_s << Rights() << QStringList{u"menuyjgl"_s, u"menuxtcs"_s};
+        QTest::newRow("system administrator, no rights")
+            << u"2"_s << Rights() << QStringList{u"menuyjgl"_s, u"menuxtcs"_s, u"menusjbf"_s, u"menusjhf"_s};
+        QTest::newRow("administrator, no rights")
+            << u"3"_s << Rights() << QStringList{u"menuyjgl"_s, u"menuxtcs"_s, u"menusjbf"_s, u"menusjhf"_s};
         QTest::newRow("ordinary, every right") << u"0"_s << all() << allButFees;
         QTest::newRow("operator, every right") << u"1"_s << all() << allButFees;
         QTest::newRow("administrator, every right") << u"3"_s << all() << everything;
@@ -41,18 +42,21 @@ private Q_SLOTS:
         QTest::newRow("empty role text keeps every command") << QString() << Rights() << everything;
 
         QTest::newRow("收入管理") << u"1"_s << only(u"收入管理"_s)
-                                 << QStringList{u"menusrdj"_s, u"menuszzl"_s, u"menuxtcs"_s};
+                                  << QStringList{u"menusrdj"_s, u"menuszzl"_s, u"menuxtcs"_s};
         QTest::newRow("支出管理") << u"1"_s << only(u"支出管理"_s) << QStringList{u"menuzcdj"_s, u"menuxtcs"_s};
         QTest::newRow("数据统计") << u"1"_s << only(u"数据统计"_s)
-                                 << QStringList{u"menukcpd"_s, u"menulsdd"_s, u"menujrtj"_s, u"menuddtj"_s,
-                                                u"menuryfp"_s, u"menuddwp"_s, u"menuddhc"_s, u"menuxtcs"_s};
+                                  << QStringList{u"menukcpd"_s, u"menulsdd"_s, u"menujrtj"_s,
+                                                 u"menuddtj"_s, u"menuryfp"_s, u"menuddwp"_s,
+                                                 u"menuddhc"_s, u"menuhlrl"_s, u"menuxtcs"_s};
         QTest::newRow("用户授权") << u"1"_s << only(u"用户授权"_s) << QStringList{u"menuyhgl"_s, u"menuxtcs"_s};
         QTest::newRow("合同管理") << u"1"_s << only(u"合同管理"_s) << QStringList{u"menusxdgl"_s, u"menuxtcs"_s};
         QTest::newRow("预定管理") << u"1"_s << only(u"预定管理"_s) << QStringList{u"menuyddgl"_s, u"menuxtcs"_s};
         QTest::newRow("信息录入") << u"1"_s << only(u"信息录入"_s)
-                                 << QStringList{u"menucgrk"_s, u"menuwpfllr"_s, u"menuryxx"_s, u"menucompanyinfo"_s,
-                                                u"menuxtcs"_s};
-        for (const QString &none : {u"备份数据"_s, u"数据上传"_s, u"分店设置"_s})
+                                  << QStringList{u"menucgrk"_s, u"menuwpfllr"_s, u"menuryxx"_s, u"menucompanyinfo"_s,
+                                                 u"menuxtcs"_s};
+        QTest::newRow("备份数据") << u"1"_s << only(u"备份数据"_s)
+                                  << QStringList{u"menusjbf"_s, u"menusjhf"_s, u"menuxtcs"_s};
+        for (const QString &none : {u"数据上传"_s, u"分店设置"_s})
             QTest::newRow(qPrintable(none)) << u"1"_s << only(none) << QStringList{u"menuxtcs"_s};
     }
     void matrix()

@@ -4,8 +4,10 @@
 #include "TFrmAbout.h"
 #include "TFrmConDB.h"
 #include "TFrmLogon.h"
+#include "admin/ui/TFrmBackup.h"
 #include "admin/ui/TFrmCompanyInfo.h"
 #include "admin/ui/TFrmMsgset.h"
+#include "admin/ui/TFrmRestore.h"
 #include "admin/ui/TFrmUserset.h"
 #include "admin/ui/TFrmWorkerset.h"
 #include "app/AppConfig.h"
@@ -38,6 +40,7 @@
 #include "stats/ui/NeededGoodsWindow.h"
 #include "stats/ui/TFrmSearchOrder.h"
 #include "stats/ui/TFrmSearchWorker.h"
+#include "stats/ui/TFrmWeddingCalendar.h"
 #include "stats/ui/TFrmtodayorderinfo.h"
 #include "widgets/AppContext.h"
 #include "widgets/Prompter.h"
@@ -90,6 +93,9 @@ const QString ContractListCommand = u"TFrmDingDanTiaoMu"_s;
 const QString ServiceGoodsCommand = u"menuwpfllr"_s;
 const QString StaffCommand = u"menuryxx"_s;
 const QString CompanyCommand = u"menucompanyinfo"_s;
+const QString CalendarCommand = u"menuhlrl"_s;
+const QString BackupCommand = u"menusjbf"_s;
+const QString RestoreCommand = u"menusjhf"_s;
 constexpr QSize LargeButton(129, 65);
 } // namespace
 
@@ -162,6 +168,17 @@ void TMainForm::registerWindows()
     m_windows.add(NeededFlowersCommand, [this] { return new TFrmSearchorderhuacai(m_context, this); });
     m_windows.add(FinanceOverviewCommand, [this] { return new TFrmshouzhizhonglan(m_context, this); });
     m_windows.add(UsersCommand, [this] { return new TFrmUserset(m_context, this); });
+    m_windows.add(CalendarCommand, [this] { return new TFrmWeddingCalendar(m_context, this); });
+    m_windows.add(BackupCommand, [this] { return new TFrmBackup(m_context, this); });
+    m_windows.add(RestoreCommand, [this] {
+        auto *restore = new TFrmRestore(m_context, this);
+        // Every window's rows and the logged-on user may be gone with the data replaced.
+        connect(restore, &TFrmRestore::databaseRestored, this, [this] {
+            m_context.prompter.message(this, u"程序将关闭，请重新启动并登录。"_s, Caption);
+            m_context.endProgram();
+        });
+        return restore;
+    });
 }
 
 // The processing window with its goods tabs, which follow the order shown and the line clicked, and
@@ -270,7 +287,7 @@ void TMainForm::buildMenu()
     for (const auto &[command, text] :
          {std::pair{TodayOrdersCommand, u"当日定单信息"_s}, std::pair{u"menuddtj"_s, u"定单统计"_s},
           std::pair{u"menuryfp"_s, u"工作人员查询"_s}, std::pair{u"menuddwp"_s, u"定单所需耗材"_s},
-          std::pair{u"menuddhc"_s, u"定单所需花材"_s}})
+          std::pair{u"menuddhc"_s, u"定单所需花材"_s}, std::pair{CalendarCommand, u"婚礼日历"_s}})
         connect(addCommand(queries, command, text), &QAction::triggered, this,
                 [this, command] { openWindow(command); });
 
@@ -286,6 +303,11 @@ void TMainForm::buildMenu()
             &TMainForm::menuwpfllrClick);
     connect(addCommand(settings, SettingsCommand, u"修改资源路径"_s), &QAction::triggered, this,
             [this] { openWindow(SettingsCommand); });
+    settings->addSeparator();
+    for (const auto &[command, text] :
+         {std::pair{BackupCommand, u"数据备份"_s}, std::pair{RestoreCommand, u"数据恢复"_s}})
+        connect(addCommand(settings, command, text), &QAction::triggered, this,
+                [this, command] { openWindow(command); });
 
     QMenu *help = bar->addMenu(u"帮助"_s);
     help->setObjectName(u"menu6"_s);
@@ -609,6 +631,9 @@ void TMainForm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // The automatic backup, when it is switched on; a failure is told and the program closes all the same.
+    if (m_context.state.startupDone)
+        TFrmBackup::backupOnClose(m_context, this);
     event->accept();
     m_tray->hide();
 }
