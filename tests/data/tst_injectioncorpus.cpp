@@ -76,6 +76,9 @@ QByteArray label(const QString &text)
     return shown.isEmpty() ? QByteArrayLiteral("<empty>") : shown.toUtf8();
 }
 
+// What the database keeps of a typed text: all of it but NUL characters, on both backends.
+QString stored(const QString &typed) { return QString(typed).remove(QChar(0)); }
+
 void addCorpusRows()
 {
     QTest::addColumn<QString>("typed");
@@ -169,7 +172,7 @@ private Q_SLOTS:
         // Searching by name or phone lists reservations among the effective orders.
         const QStringList anyState = blank ? QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s} : QStringList{u"1"_s, u"3"_s};
         const QStringList reserved = blank ? QStringList{u"3"_s, u"4"_s} : QStringList{u"3"_s};
-        const QStringList named = blank ? QStringList{typed, Decoy} : QStringList{typed};
+        const QStringList named = blank ? QStringList{typed, Decoy} : QStringList{stored(typed)};
 
         // The dataset is read only once the search has run.
         const auto check = [](const Status &status, SharedDataset *dataset, const QString &column,
@@ -248,11 +251,11 @@ private Q_SLOTS:
                                            .shopId = Shop,
                                            .today = Today});
         QVERIFY2(added.ok(), qPrintable(added.error().detail));
-        const QList<QSqlRecord> stored =
+        const QList<QSqlRecord> written =
             records(db(), u"select 支出类别, 经办人, 备注 from dingdanzhichufeiyongbiao where 定单号 = 1"_s);
-        QCOMPARE(stored.size(), 1);
+        QCOMPARE(written.size(), 1);
         for (int column = 0; column < 3; ++column)
-            QCOMPARE(stored.first().value(column).toString(), typed);
+            QCOMPARE(written.first().value(column).toString(), stored(typed));
     }
 
     void orderCustomerIsStoredAsTyped_data() { addCorpusRows(); }
@@ -300,17 +303,17 @@ private Q_SLOTS:
         QVERIFY2(saved.ok(), qPrintable(saved.error().detail));
         QCOMPARE(*saved, OrderEntryService::ReservationSaved);
 
-        const QList<QSqlRecord> stored =
+        const QList<QSqlRecord> written =
             records(db(), u"select 新郎, 新娘, 新郎电话, 新娘电话, 接待员, 备注, 预定酒店, "
                           u"委托人 from dingdanbiao where 定单号 = 21"_s);
-        QCOMPARE(stored.size(), 1);
-        const QSqlRecord &row = stored.first();
-        QCOMPARE(row.value(u"新郎"_s).toString(), trimmed);
-        QCOMPARE(row.value(u"新娘"_s).toString(), trimmed);
-        QCOMPARE(row.value(u"新郎电话"_s).toString(), valid->form.groomPhone);
-        QCOMPARE(row.value(u"新娘电话"_s).toString(), valid->form.bridePhone);
+        QCOMPARE(written.size(), 1);
+        const QSqlRecord &row = written.first();
+        QCOMPARE(row.value(u"新郎"_s).toString(), stored(trimmed));
+        QCOMPARE(row.value(u"新娘"_s).toString(), stored(trimmed));
+        QCOMPARE(row.value(u"新郎电话"_s).toString(), stored(valid->form.groomPhone));
+        QCOMPARE(row.value(u"新娘电话"_s).toString(), stored(valid->form.bridePhone));
         for (const QString &column : {u"接待员"_s, u"备注"_s, u"预定酒店"_s, u"委托人"_s})
-            QCOMPARE(row.value(column).toString(), typed);
+            QCOMPARE(row.value(column).toString(), stored(typed));
 
         // Saving the same couple again is found as a recorded customer, the text compared exactly.
         form.orderNo = 22;
@@ -333,13 +336,13 @@ private Q_SLOTS:
             return;
         }
         QVERIFY2(added.ok(), qPrintable(added.error().detail));
-        const QList<QSqlRecord> stored =
+        const QList<QSqlRecord> written =
             records(db(), u"select 姓名, 职务, 联系方式, 特征评价, 地址 from renyuanbiao"_s);
-        QCOMPARE(stored.size(), 1);
-        QCOMPARE(stored.first().value(u"姓名"_s).toString(), typed.trimmed());
-        QCOMPARE(stored.first().value(u"联系方式"_s).toString(), typed.trimmed());
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(written.first().value(u"姓名"_s).toString(), stored(typed.trimmed()));
+        QCOMPARE(written.first().value(u"联系方式"_s).toString(), stored(typed.trimmed()));
         for (const QString &column : {u"职务"_s, u"特征评价"_s, u"地址"_s})
-            QCOMPARE(stored.first().value(column).toString(), typed);
+            QCOMPARE(written.first().value(column).toString(), stored(typed));
 
         // The stored member is found again by its key: a change replaces it, leaving one row.
         const Status changed = staff.change(
@@ -365,7 +368,7 @@ private Q_SLOTS:
             return;
         }
         QVERIFY2(added.status.ok(), qPrintable(added.status.error().detail));
-        QCOMPARE(value(db(), u"select 用户名 from userbiao"_s), typed);
+        QCOMPARE(value(db(), u"select 用户名 from userbiao"_s), stored(typed));
         // The name is compared exactly: the same text is taken, nothing else is.
         QCOMPARE(users.add(form).status.message(), Users::NameTaken);
         UserForm other = form;
@@ -389,7 +392,8 @@ private Q_SLOTS:
             QVERIFY2(saved.ok(), qPrintable(saved.error().detail));
             const Result<CompanyRecord::Company> loaded = company.load();
             QVERIFY(loaded.ok());
-            QCOMPARE(*loaded, typedCompany);
+            const QString kept = stored(typed);
+            QCOMPARE(*loaded, (CompanyRecord::Company{kept, kept, kept, kept}));
             return;
         }
         QCOMPARE(saved.error().kind, ErrorKind::Input);
