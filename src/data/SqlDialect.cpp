@@ -92,6 +92,13 @@ QVariant SqlDialect::boundValue(const QVariant &value)
         return dateValue(value.toDate());
     case QMetaType::QTime:
         return timeValue(value.toTime());
+    case QMetaType::QString: {
+        // A NUL character (pasted, never typed) cuts a text short: SQLite's LIKE stops at it, and
+        // the PostgreSQL driver, which writes values into the statement, ends the statement there.
+        // The text goes to the database without it, the same on both backends.
+        QString text = value.toString();
+        return text.contains(QChar(0)) ? QVariant(text.remove(QChar(0))) : value;
+    }
     default:
         return value;
     }

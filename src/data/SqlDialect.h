@@ -61,7 +61,8 @@ public:
     // Dates and times travel as ISO text ("2026-05-01", "09:30:00") on both backends.
     static QVariant dateValue(const QDate &date);
     static QVariant timeValue(const QTime &time);
-    // A value as it is bound: a date or time as above, anything else as it is.
+    // A value as it is bound: a date or time as above, a text without NUL characters, anything
+    // else as it is.
     static QVariant boundValue(const QVariant &value);
 
 private:
