@@ -1,5 +1,6 @@
 #include "ReservationService.h"
 
+#include "EffectiveOrderList.h"
 #include "EffectiveOrderRows.h"
 
 #include "app/Clock.h"
@@ -184,6 +185,15 @@ Result<ReservationService::Amounts> ReservationService::readBoxes(const Boxes &b
     return amounts;
 }
 
+Status ReservationService::holdStillReserved(qint64 orderNo)
+{
+    // Held first, so two workstations that change the same reservation (one confirming it, one
+    // deleting it) take turns instead of locking its rows in opposite orders.
+    if (const Status held = EffectiveOrderList::holdOrder(m_db, orderNo); !held)
+        return held.error().withMessage(Failed);
+    return checkStillReserved(orderNo);
+}
+
 Status ReservationService::checkStillReserved(qint64 orderNo)
 {
     Query state(m_db, u"select 定单状态 from dingdanbiao where 定单号=:orderNo"_s);
@@ -208,7 +218,7 @@ Result<ReservationService::CancelOutcome> ReservationService::cancelService(qint
     Transaction transaction(m_db, Transaction::Mode::Write);
     if (!transaction.isActive())
         return databaseFailure(Failed, transaction.errorText());
-    if (const Status reserved = checkStillReserved(orderNo); !reserved)
+    if (const Status reserved = holdStillReserved(orderNo); !reserved)
         return reserved.error();
 
     // The lines that go: the clicked one, and for a host every line of that host. The signed
@@ -255,7 +265,7 @@ Status ReservationService::deleteReservation(qint64 orderNo)
     Transaction transaction(m_db, Transaction::Mode::Write);
     if (!transaction.isActive())
         return databaseFailure(Failed, transaction.errorText());
-    if (const Status reserved = checkStillReserved(orderNo); !reserved)
+    if (const Status reserved = holdStillReserved(orderNo); !reserved)
         return reserved.error();
     for (const QString &table : {u"dingdanbiao"_s, u"dingdanshujubiao"_s, u"zhuchibiao"_s, u"dingdanbianhaobiao"_s}) {
         Query remove(m_db, u"delete from "_s + table + u" where 定单号=:orderNo"_s);
@@ -294,8 +304,8 @@ Status ReservationService::bookHosts(qint64 orderNo, const QDate &weddingDate, c
 
     const QTime time = readTimeText(ceremonyTime);
     if (!time.isValid())
-        return databaseFailure(Failed,
-                       u"order %1 has hosts but no readable ceremony time: %2"_s.arg(orderNo).arg(ceremonyTime));
+        return databaseFailure(
+            Failed, u"order %1 has hosts but no readable ceremony time: %2"_s.arg(orderNo).arg(ceremonyTime));
     const HalfDay slot = HalfDaySlot::noonHourInAfternoon(time);
 
     QStringList names;
@@ -354,7 +364,7 @@ Result<ReservationService::ConfirmOutcome> ReservationService::confirm(const Che
     if (!transaction.isActive())
         return databaseFailure(Failed, transaction.errorText());
 
-    if (const Status reserved = checkStillReserved(orderNo); !reserved)
+    if (const Status reserved = holdStillReserved(orderNo); !reserved)
         return reserved.error();
 
     const Status booked = bookHosts(orderNo, c.weddingDate, c.ceremonyTime, outcome.hostConflict);

@@ -192,6 +192,8 @@ public:
     static const QString RunningTotalNotNumber;
 
 private:
+    // checkStillReserved() inside a write transaction, holding the order first.
+    Status holdStillReserved(qint64 orderNo);
     std::pair<QString, Bindings> searchStatement(const Search &search) const;
     static Result<Amounts> readBoxes(const Boxes &boxes);
     Status bookHosts(qint64 orderNo, const QDate &weddingDate, const QString &ceremonyTime, QString &conflict);

@@ -29,16 +29,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The database the program works on; before the first connection, the one mediaset.ini names.
-DatabaseLocation currentLocation(AppContext &context)
+} // namespace
+
+DatabaseLocation TFrmBackup::databaseInUse(AppContext &context)
 {
     if (context.db.location().isValid())
         return context.db.location();
     const QString appFolder = context.state.appFolder;
     return DatabaseLocation::parse(AppConfig::readDbPath(appFolder), appFolder);
 }
-
-} // namespace
 
 TFrmBackup::TFrmBackup(AppContext &context, QWidget *parent)
     : QDialog(parent)
@@ -95,7 +94,7 @@ void TFrmBackup::showEvent(QShowEvent *event)
     if (!event->spontaneous() && !m_running) {
         m_edtfolder->setText(QDir::toNativeSeparators(Settings::readBackupSettings(m_context.state.appFolder).folder));
         m_pbprogress->setValue(0);
-        m_lblstatus->setText(u"数据库：%1"_s.arg(currentLocation(m_context).displayName()));
+        m_lblstatus->setText(u"数据库：%1"_s.arg(TFrmBackup::databaseInUse(m_context).displayName()));
     }
     QDialog::showEvent(event);
 }
@@ -150,7 +149,7 @@ void TFrmBackup::btnstartClick()
     m_pbprogress->setValue(0);
     m_lblstatus->setText(u"正在备份…"_s);
     const Result<QString> made =
-        Backup::backup(currentLocation(m_context), folder, m_context.state.shopId, m_context.clock.now(),
+        Backup::backup(TFrmBackup::databaseInUse(m_context), folder, m_context.state.shopId, m_context.clock.now(),
                        [this](qint64 done, qint64 total) { return step(done, total); });
     setRunning(false);
     m_pbprogress->setRange(0, 100);
@@ -198,8 +197,8 @@ bool TFrmBackup::backupOnClose(AppContext &context, QWidget *parent)
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     const Result<QString> made =
-        Backup::backupAndPrune(currentLocation(context), settings.folder, context.state.shopId, context.clock.now(),
-                               settings.keep, [&progress](qint64 done, qint64 total) {
+        Backup::backupAndPrune(TFrmBackup::databaseInUse(context), settings.folder, context.state.shopId,
+                               context.clock.now(), settings.keep, [&progress](qint64 done, qint64 total) {
                                    progress.setMaximum(total > 0 ? int(std::min<qint64>(total, INT_MAX)) : 0);
                                    progress.setValue(total > 0 ? int(done) : 0);
                                    QApplication::processEvents();

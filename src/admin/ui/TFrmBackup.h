@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/DatabaseLocation.h"
+
 #include <QDialog>
 
 struct AppContext;
@@ -28,6 +30,8 @@ public:
     // that can cancel it; a failure is told through the Prompter. True when nothing went wrong
     // (also when automatic backups are off or the user cancelled).
     static bool backupOnClose(AppContext &context, QWidget *parent);
+    // The database the program works on; before the first connection, the one mediaset.ini names.
+    static DatabaseLocation databaseInUse(AppContext &context);
 
 Q_SIGNALS:
     // A step of the running backup: `done` of `total` (total 0 while unknown).

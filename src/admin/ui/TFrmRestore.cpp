@@ -1,7 +1,8 @@
 #include "TFrmRestore.h"
 
+#include "TFrmBackup.h"
+
 #include "admin/Settings.h"
-#include "app/AppConfig.h"
 #include "app/Clock.h"
 #include "app/RunState.h"
 #include "data/TDataModule1.h"
@@ -22,14 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-DatabaseLocation currentLocation(AppContext &context)
-{
-    if (context.db.location().isValid())
-        return context.db.location();
-    const QString appFolder = context.state.appFolder;
-    return DatabaseLocation::parse(AppConfig::readDbPath(appFolder), appFolder);
-}
 
 // Shows a wait cursor while long work runs on the window's thread.
 struct WaitCursor {
@@ -101,7 +94,7 @@ void TFrmRestore::inspectFile(const QString &file)
     m_btnrestore->setEnabled(false);
     {
         const WaitCursor wait;
-        m_info = Backup::inspect(file, currentLocation(m_context));
+        m_info = Backup::inspect(file, TFrmBackup::databaseInUse(m_context));
     }
     QStringList lines;
     lines << u"备份时间：%1"_s.arg(m_info.taken.toString(u"yyyy-MM-dd HH:mm:ss"_s));
@@ -125,7 +118,7 @@ void TFrmRestore::btnrestoreClick()
     if (!m_context.prompter.question(this, question))
         return;
 
-    const DatabaseLocation location = currentLocation(m_context);
+    const DatabaseLocation location = TFrmBackup::databaseInUse(m_context);
     const QString keepFolder = Settings::readBackupSettings(m_context.state.appFolder).folder;
     Result<QString> restored = Error{};
     Status reopened;

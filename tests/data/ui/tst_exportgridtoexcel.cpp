@@ -57,6 +57,18 @@ QStandardItemModel *countingModel(int rows, QObject *parent)
     return model;
 }
 
+// Presses 取消 on any progress dialog shown while `timer` runs.
+void cancelEveryProgress(QTimer &timer)
+{
+    QObject::connect(&timer, &QTimer::timeout, &timer, [] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QProgressDialog *>(widget); dialog && dialog->isVisible())
+                dialog->findChild<QPushButton *>()->click();
+        }
+    });
+    timer.start(0);
+}
+
 } // namespace
 
 class TestExportGridToExcel : public QObject {
@@ -280,13 +292,7 @@ private Q_SLOTS:
         view.setModel(countingModel(50000, &view));
         m_prompter->files.enqueue(file(u"长表.xlsx"_s));
         QTimer canceller;
-        connect(&canceller, &QTimer::timeout, &view, [&] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                if (auto *dialog = qobject_cast<QProgressDialog *>(widget); dialog && dialog->isVisible())
-                    dialog->findChild<QPushButton *>()->click(); // 取消
-            }
-        });
-        canceller.start(0);
+        cancelEveryProgress(canceller);
 
         ExportGridToExcel(*m_context, &view, u"长表"_s, u"长表"_s);
 
@@ -306,13 +312,7 @@ private Q_SLOTS:
         view.setModel(numbers);
         m_prompter->files.enqueue(file(u"全部.xlsx"_s));
         QTimer canceller;
-        connect(&canceller, &QTimer::timeout, &view, [&] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                if (auto *dialog = qobject_cast<QProgressDialog *>(widget); dialog && dialog->isVisible())
-                    dialog->findChild<QPushButton *>()->click(); // 取消
-            }
-        });
-        canceller.start(0);
+        cancelEveryProgress(canceller);
 
         ExportGridToExcel(*m_context, &view, u"全部"_s, u"全部"_s);
 
