@@ -26,16 +26,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
-bool writeIni(const QString &path, const QList<std::array<QString, 3>> &entries)
-{
-    TIniFile32 ini(path);
-    for (const auto &[section, key, value] : entries) {
-        if (!ini.WriteString(section, key, value))
-            return false;
-    }
-    return true;
-}
-
 // Removes what a failed run left behind; a folder that existed (empty) before stays.
 void cleanUp(const QString &folder, bool existed)
 {
@@ -386,23 +376,24 @@ Result<DemoInstallation::Summary> DemoInstallation::create(const QString &folder
     step(u"configuration files"_s);
     const QString appFolder = root.path() + u'/';
     const bool written =
-        writeIni(appFolder + AppConfig::FlagIni, {{u"Server"_s, u"ip"_s, QString()},
-                                                  {u"Server"_s, u"port"_s, QString()},
-                                                  {u"Shop"_s, u"id"_s, u"01"_s},
-                                                  {u"ftp"_s, u"name"_s, u"getmediafiles"_s},
-                                                  {u"ftp"_s, u"pwd"_s, u"getmediafiles"_s}})
+        TIniFile32::writeAll(appFolder + AppConfig::FlagIni, {{u"Server"_s, u"ip"_s, QString()},
+                                                              {u"Server"_s, u"port"_s, QString()},
+                                                              {u"Shop"_s, u"id"_s, u"01"_s},
+                                                              {u"ftp"_s, u"name"_s, u"getmediafiles"_s},
+                                                              {u"ftp"_s, u"pwd"_s, u"getmediafiles"_s}})
         // The database path is relative, so the installation can be moved as a whole.
-        && writeIni(appFolder + AppConfig::MediaSetIni, {{u"mediafolder"_s, u"path"_s, summary.mediaFolder},
-                                                         {u"mediafolder"_s, u"dbpath"_s, AppConfig::FallbackDatabase}})
-        && writeIni(appFolder + AppConfig::MsgSetIni, {{u"msg"_s, u"neworder"_s, u"1"_s},
-                                                       {u"msg"_s, u"todayorder"_s, u"1"_s},
-                                                       {u"msg"_s, u"updateorder"_s, u"1"_s},
-                                                       {u"msg"_s, u"overdueorder"_s, u"0"_s},
-                                                       {u"msg"_s, u"goodsmore"_s, u"0"_s},
-                                                       {u"msg"_s, u"goodsless"_s, u"0"_s},
-                                                       {u"msg"_s, u"acceptmessage"_s, u"0"_s}})
-        && writeIni(appFolder + AppConfig::SkinIni, {{u"data"_s, u"skinfile"_s, u"1"_s}})
-        && writeIni(appFolder + AppConfig::ConfigIni, {{u"Load"_s, u"LocalPath"_s, summary.mediaFolder}});
+        && TIniFile32::writeAll(appFolder + AppConfig::MediaSetIni,
+                                {{u"mediafolder"_s, u"path"_s, summary.mediaFolder},
+                                 {u"mediafolder"_s, u"dbpath"_s, AppConfig::FallbackDatabase}})
+        && TIniFile32::writeAll(appFolder + AppConfig::MsgSetIni, {{u"msg"_s, u"neworder"_s, u"1"_s},
+                                                                   {u"msg"_s, u"todayorder"_s, u"1"_s},
+                                                                   {u"msg"_s, u"updateorder"_s, u"1"_s},
+                                                                   {u"msg"_s, u"overdueorder"_s, u"0"_s},
+                                                                   {u"msg"_s, u"goodsmore"_s, u"0"_s},
+                                                                   {u"msg"_s, u"goodsless"_s, u"0"_s},
+                                                                   {u"msg"_s, u"acceptmessage"_s, u"0"_s}})
+        && TIniFile32::writeAll(appFolder + AppConfig::SkinIni, {{u"data"_s, u"skinfile"_s, u"1"_s}})
+        && TIniFile32::writeAll(appFolder + AppConfig::ConfigIni, {{u"Load"_s, u"LocalPath"_s, summary.mediaFolder}});
     if (!written)
         return fail(Error{u"无法写入配置文件：%1"_s.arg(QDir::toNativeSeparators(root.path())), u"ini"_s});
     return summary;

@@ -11,8 +11,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <array>
-
 using namespace Qt::StringLiterals;
 
 namespace FirstInstallation {
@@ -27,16 +25,6 @@ QString newPassword()
     for (int i = 0; i < 12; ++i)
         password += alphabet.at(QRandomGenerator::system()->bounded(int(alphabet.size())));
     return password;
-}
-
-bool writeIni(const QString &path, const QList<std::array<QString, 3>> &entries)
-{
-    TIniFile32 ini(path);
-    for (const auto &[section, key, value] : entries) {
-        if (!ini.WriteString(section, key, value))
-            return false;
-    }
-    return true;
 }
 
 Status layOutEmpty(const QDir &root, const QString &sharedFolder, const QString &password)
@@ -67,13 +55,14 @@ Status layOutEmpty(const QDir &root, const QString &sharedFolder, const QString 
     const QString appFolder = root.path() + u'/';
     const QString media = root.filePath(u"media"_s);
     const bool written =
-        writeIni(
+        TIniFile32::writeAll(
             appFolder + AppConfig::FlagIni,
             {{u"Server"_s, u"ip"_s, QString()}, {u"Server"_s, u"port"_s, QString()}, {u"Shop"_s, u"id"_s, u"01"_s}})
-        && writeIni(appFolder + AppConfig::MediaSetIni, {{u"mediafolder"_s, u"path"_s, media},
-                                                         {u"mediafolder"_s, u"dbpath"_s, AppConfig::FallbackDatabase}})
-        && writeIni(appFolder + AppConfig::SkinIni, {{u"data"_s, u"skinfile"_s, u"1"_s}})
-        && writeIni(appFolder + AppConfig::ConfigIni, {{u"Load"_s, u"LocalPath"_s, media}});
+        && TIniFile32::writeAll(
+            appFolder + AppConfig::MediaSetIni,
+            {{u"mediafolder"_s, u"path"_s, media}, {u"mediafolder"_s, u"dbpath"_s, AppConfig::FallbackDatabase}})
+        && TIniFile32::writeAll(appFolder + AppConfig::SkinIni, {{u"data"_s, u"skinfile"_s, u"1"_s}})
+        && TIniFile32::writeAll(appFolder + AppConfig::ConfigIni, {{u"Load"_s, u"LocalPath"_s, media}});
     if (!written)
         return Error{u"无法写入配置文件：%1"_s.arg(QDir::toNativeSeparators(root.path())), u"ini"_s};
 

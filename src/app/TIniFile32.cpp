@@ -7,7 +7,8 @@
 
 using namespace Qt::StringLiterals;
 
-TIniFile32::TIniFile32(QString fileName) : m_fileName(std::move(fileName))
+TIniFile32::TIniFile32(QString fileName)
+    : m_fileName(std::move(fileName))
 {
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -111,6 +112,16 @@ bool TIniFile32::save() const
     if (!file.commit()) {
         qCWarning(lcApp) << "cannot save" << m_fileName << file.errorString();
         return false;
+    }
+    return true;
+}
+
+bool TIniFile32::writeAll(const QString &path, const QList<std::array<QString, 3>> &entries)
+{
+    TIniFile32 ini(path);
+    for (const auto &[section, key, value] : entries) {
+        if (!ini.WriteString(section, key, value))
+            return false;
     }
     return true;
 }
