@@ -123,7 +123,7 @@ Result<QList<IntegrityFinding>> IntegrityCheck::run()
     m_hadOrderRow.clear();
     m_error.clear();
     const bool ok = checkFile() && checkOrders() && checkLines() && checkChildRows() && checkPayments()
-                    && checkContracts() && checkHostBookings() && checkUsers();
+                    && checkContracts() && checkHostBookings() && checkUsers() && checkStock();
     if (!ok) {
         qCWarning(lcData).noquote() << "integrity check failed:" << m_error;
         return Error{u"检查数据时出错：%1"_s.arg(m_error), m_error};
@@ -473,6 +473,33 @@ bool IntegrityCheck::checkUsers()
             add(IntegrityFinding::Severity::Error, u"userbiao"_s, QString(),
                 u"用户%1（门店%2）的权限%3无效，应为0到3或空"_s.arg(quoted(users.text(u"用户名"_s)),
                                                                     users.text(u"门店编号"_s), quoted(role)));
+    }
+    return true;
+}
+
+// Stock comes in only through purchases and leaves through allocations, and removing an
+// allocation puts it back; so an item's stock is what was bought less what orders hold now.
+// The program's own rules let it differ (a deleted order keeps the goods it was given, goods
+// allocated before the item was first bought took nothing from stock), so a difference is shown,
+// not counted.
+bool IntegrityCheck::checkStock()
+{
+    const QString table = u"kucunbiao"_s;
+    Query stock(m_db, u"select k.物品名称, k.数量, "
+                      u"(select sum(c.数量) from caigoumingxibiao c where c.物品名称 = k.物品名称) as bought, "
+                      u"(select sum(w.数量) from dingdanwupinbiao w where w.物品名称 = k.物品名称) as goods, "
+                      u"(select sum(h.数量) from dingdanhuacaibiao h where h.物品名称 = k.物品名称) as flowers "
+                      u"from kucunbiao k order by k.物品名称"_s);
+    if (!stock.exec())
+        return failed(stock.sql(), stock.errorText());
+    for (stock.first(); !stock.eof(); stock.next()) {
+        const double onHand = stock.number(u"数量"_s);
+        const double bought = stock.number(u"bought"_s);
+        const double held = stock.number(u"goods"_s) + stock.number(u"flowers"_s);
+        if (differs(onHand, bought - held))
+            add(IntegrityFinding::Severity::Information, table, QString(),
+                u"物品%1的库存 %2 与采购 %3 减去定单现有分配 %4 不符"_s.arg(
+                    quoted(stock.text(u"物品名称"_s)), formatNumber(onHand), formatNumber(bought), formatNumber(held)));
     }
     return true;
 }

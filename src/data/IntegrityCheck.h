@@ -26,8 +26,8 @@ struct IntegrityFinding {
 };
 
 // Checks the rules that the rows of every order keep (order numbers and placeholder lines,
-// states, line totals, deposits and payments, contract states, host bookings, user roles) and, for a SQLite file, the
-// file's own structure. Nothing is changed; the caller decides what to do with the findings.
+// states, line totals, deposits and payments, contract states, host bookings, user roles), weighs
+// the stock against purchases and allocations and, for a SQLite file, checks the file's own structure. Nothing is changed; the caller decides what to do with the findings.
 class IntegrityCheck {
 public:
     explicit IntegrityCheck(TDataModule1 &db);
@@ -53,6 +53,7 @@ private:
     bool checkContracts();
     bool checkHostBookings();
     bool checkUsers();
+    bool checkStock();
     bool failed(const QString &sql, const QString &error);
 
     TDataModule1 &m_db;

@@ -56,6 +56,12 @@ private Q_SLOTS:
         QTest::newRow("settled order whose signed amount changed later")
             << QStringList{u"update dingdanbiao set 签单金额 = 签单金额 + 100 where 定单号 = 7"_s} << false
             << u"huankuanbiao"_s << u"7"_s << u"与签单金额"_s;
+        QTest::newRow("stock changed outside purchases and allocations")
+            << QStringList{u"update kucunbiao set 数量 = 数量 + 5 where 物品名称 = '气球'"_s} << false << u"kucunbiao"_s
+            << QString() << u"物品“气球”的库存"_s;
+        QTest::newRow("goods of a deleted order stay out of stock")
+            << QStringList{u"delete from dingdanwupinbiao where 物品名称 = '纱幔'"_s} << false << u"kucunbiao"_s
+            << QString() << u"物品“纱幔”的库存 "_s;
     }
     void reportsBrokenOrderRows()
     {

@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 
 #include "data/Query.h"
+#include "data/TDataModule1.h"
 #include "reliability/StressRun.h"
 
 #include <QProcess>
@@ -9,6 +10,59 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Goods given to an order leave the stock, and deleting the order keeps them out (the shop may
+// have used them), so stock alone cannot show a lost update after a kill. The test database logs
+// every allocation row deleted, in the deleting transaction itself; then every item must hold
+// exactly what was bought less what orders hold now less what deleted orders took.
+bool logDeletedAllocations(TestDatabase &fixture)
+{
+    TDataModule1 &db = fixture.db();
+    if (!execute(db, u"create table deleted_allocations (物品名称 text, 数量 numeric)"_s))
+        return false;
+    const QStringList tables = {u"dingdanwupinbiao"_s, u"dingdanhuacaibiao"_s};
+    if (fixture.isPostgres()) {
+        if (!execute(db, u"create function log_deleted_allocation() returns trigger language plpgsql as $$ begin "
+                         u"insert into deleted_allocations values (old.物品名称, old.数量); return old; end $$"_s))
+            return false;
+        for (const QString &table : tables)
+            if (!execute(db, u"create trigger %1_deleted after delete on %1 for each row "
+                             u"execute function log_deleted_allocation()"_s.arg(table)))
+                return false;
+        return true;
+    }
+    for (const QString &table : tables)
+        if (!execute(db, u"create trigger %1_deleted after delete on %1 begin "
+                         u"insert into deleted_allocations values (old.物品名称, old.数量); end"_s.arg(table)))
+            return false;
+    return true;
+}
+
+// "item: stock S, bought B, held H, deleted D" for every item that does not balance.
+QStringList unbalancedStock(TDataModule1 &db)
+{
+    Query items(db, u"select k.物品名称 as item, k.数量 as stock, "
+                    u"(select sum(c.数量) from caigoumingxibiao c where c.物品名称 = k.物品名称) as bought, "
+                    u"(select sum(w.数量) from dingdanwupinbiao w where w.物品名称 = k.物品名称) as goods, "
+                    u"(select sum(h.数量) from dingdanhuacaibiao h where h.物品名称 = k.物品名称) as flowers, "
+                    u"(select sum(d.数量) from deleted_allocations d where d.物品名称 = k.物品名称) as deleted "
+                    u"from kucunbiao k"_s);
+    if (!items.exec())
+        return {items.errorText()};
+    QStringList unbalanced;
+    for (items.first(); !items.eof(); items.next()) {
+        const qint64 held = items.integer(u"goods"_s) + items.integer(u"flowers"_s);
+        if (items.integer(u"stock"_s) != items.integer(u"bought"_s) - held - items.integer(u"deleted"_s))
+            unbalanced << u"%1: stock %2, bought %3, held %4, deleted %5"_s.arg(
+                items.text(u"item"_s), items.text(u"stock"_s), items.text(u"bought"_s), QString::number(held),
+                items.text(u"deleted"_s));
+    }
+    return unbalanced;
+}
+
+} // namespace
 
 // Workstations killed in the middle of their work, round after round: whatever moment a kill
 // hits, the database opens again with every rule of the check kept, an intact file and no number
@@ -21,6 +75,7 @@ private Q_SLOTS:
     {
         TestDatabase fixture;
         ZUVA_REQUIRE_DB(fixture);
+        QVERIFY(logDeletedAllocations(fixture));
         StressRun::Options options;
         options.location = fixture.location();
         options.program = qEnvironmentVariable("ZUVA_BUILD_DIR") + u"/tools/zuvactl/zuvactl"_s;
@@ -42,8 +97,11 @@ private Q_SLOTS:
         QCOMPARE(figures.duplicateLineNumbers, 0);
         QCOMPARE(figures.hostOverbookings, 0);
         QCOMPARE(figures.duplicateCouples, 0);
-        // A killed worker cannot say what it changed, so stock and payments are not weighed here.
+        // A killed worker cannot say what it changed, so the run does not weigh stock and
+        // payments; the deletion log does.
         QVERIFY(!figures.lostStockUpdates.has_value());
+        const QStringList unbalanced = unbalancedStock(fixture.db());
+        QVERIFY2(unbalanced.isEmpty(), qPrintable(unbalanced.join(u'\n')));
         qInfo("%s: %d kills survived, %lld operations", fixture.isPostgres() ? "PostgreSQL" : "SQLite", figures.kills,
               figures.operations);
     }
@@ -66,6 +124,7 @@ private Q_SLOTS:
         // goes down at once would forget the last commits; a shop's server keeps every commit.
         QVERIFY(
             execute(fixture.db(), u"alter database %1 set synchronous_commit = on"_s.arg(fixture.location().database)));
+        QVERIFY(logDeletedAllocations(fixture));
 
         StressRun::Options options;
         options.location = fixture.location();
@@ -101,6 +160,8 @@ private Q_SLOTS:
         QCOMPARE(figures.duplicateLineNumbers, 0);
         QCOMPARE(figures.hostOverbookings, 0);
         QCOMPARE(figures.duplicateCouples, 0);
+        const QStringList unbalanced = unbalancedStock(fixture.db());
+        QVERIFY2(unbalanced.isEmpty(), qPrintable(unbalanced.join(u'\n')));
         // The operations under way when the server went down fail as the user would see it
         // ("数据处理错误，请重试"); they are reported, not asserted.
         qInfo("restart: %d reconnects, %d operations failed while the server was down, stock %d, payments %lld",
