@@ -32,6 +32,18 @@ public:
     }
     template <typename T> T *window(const QString &command) { return qobject_cast<T *>(window(command)); }
 
+    // Closes and deletes every window made so far; each is made anew on its next use.
+    void closeAll()
+    {
+        for (const QPointer<QWidget> &window : std::as_const(m_windows)) {
+            if (window) {
+                window->close();
+                window->deleteLater();
+            }
+        }
+        m_windows.clear();
+    }
+
 private:
     QHash<QString, Factory> m_factories;
     QHash<QString, QPointer<QWidget>> m_windows;

@@ -160,6 +160,9 @@ private Q_SLOTS:
         QCOMPARE(figures.duplicateLineNumbers, 0);
         QCOMPARE(figures.hostOverbookings, 0);
         QCOMPARE(figures.duplicateCouples, 0);
+        // The test's own connection went down with the server.
+        fixture.db().close();
+        QVERIFY(fixture.db().open(fixture.location()).ok());
         const QStringList unbalanced = unbalancedStock(fixture.db());
         QVERIFY2(unbalanced.isEmpty(), qPrintable(unbalanced.join(u'\n')));
         // The operations under way when the server went down fail as the user would see it

@@ -36,6 +36,18 @@ void ReminderRunner::start(const QString &userRole, const MsgSetSwitches &switch
     }
 }
 
+void ReminderRunner::stop()
+{
+    qDeleteAll(m_timers);
+    m_timers.clear();
+    for (const QPointer<TFrmTip> &notice : std::as_const(m_notices)) {
+        if (notice)
+            notice->close();
+    }
+    m_notices.clear();
+    m_started = false;
+}
+
 QList<TFrmTip *> ReminderRunner::notices() const
 {
     QList<TFrmTip *> open;

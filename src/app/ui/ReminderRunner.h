@@ -35,9 +35,11 @@ public:
 
     ReminderRunner(AppContext &context, QWidget *window, OpenWindow openWindow);
 
-    // Starts the timers of the checks `userRole` gets with these switches. Once per run: a later
-    // call starts nothing.
+    // Starts the timers of the checks `userRole` gets with these switches. Once per logon: a
+    // later call starts nothing until stop().
     void start(const QString &userRole, const MsgSetSwitches &switches);
+    // Stops the timers and closes the notices, for the next logon.
+    void stop();
     // The timers started, named "tmr" + the switch's key ("tmrneworder" ...).
     const QList<QTimer *> &timers() const { return m_timers; }
     // The notices still open, the latest last.

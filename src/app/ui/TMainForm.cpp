@@ -172,11 +172,9 @@ void TMainForm::registerWindows()
     m_windows.add(BackupCommand, [this] { return new TFrmBackup(m_context, this); });
     m_windows.add(RestoreCommand, [this] {
         auto *restore = new TFrmRestore(m_context, this);
-        // Every window's rows and the logged-on user may be gone with the data replaced.
-        connect(restore, &TFrmRestore::databaseRestored, this, [this] {
-            m_context.prompter.message(this, u"程序将关闭，请重新启动并登录。"_s, Caption);
-            m_context.endProgram();
-        });
+        // Every window's rows and the logged-on user may be gone with the data replaced: once
+        // this window has closed, the user logs on again to the restored data.
+        connect(restore, &TFrmRestore::databaseRestored, this, [this] { m_logOnAgain = true; });
         return restore;
     });
 }
@@ -238,6 +236,8 @@ void TMainForm::openWindow(const QString &command)
         return;
     if (auto *dialog = qobject_cast<QDialog *>(window)) {
         dialog->exec();
+        if (std::exchange(m_logOnAgain, false))
+            logOnAgain();
         return;
     }
     window->show();
@@ -471,6 +471,22 @@ bool TMainForm::runStartup()
     m_context.ensureMediaFolder(this, u"读取服务项目资料路径错误，请在系统参数设置中重新选择存放服务项目资料的路径"_s,
                                 AppContext::AfterSettings::GiveUp);
     return true;
+}
+
+void TMainForm::logOnAgain()
+{
+    m_context.prompter.message(this, u"请用恢复的数据重新登录。"_s, Caption);
+    m_reminderRunner->stop();
+    m_windows.closeAll();
+    DisableAllCommands();
+    followMenuWithButtons();
+    setTrayCommandsEnabled(false);
+    setWindowTitle(Caption);
+    m_tray->setToolTip(Caption);
+    m_panelUser->setText(QString());
+    m_context.state.startupDone = false;
+    m_context.state.logonOk = false;
+    runStartup();
 }
 
 void TMainForm::applySkin()

@@ -78,6 +78,8 @@ private:
     void buildStatusBar();
     void buildTray();
     bool runStartup();
+    // After a restore: every window closes and the logon runs again on the restored data.
+    void logOnAgain();
     void applySkin();
     bool openDatabase();
     void setTrayCommandsEnabled(bool enabled);
@@ -97,6 +99,7 @@ private:
     AppContext &m_context;
     WindowPlumbing *m_previousPlumbing = nullptr;
     WindowRegistry m_windows;
+    bool m_logOnAgain = false;
     QHash<QString, QAction *> m_commands;
     QWidget *m_background = nullptr;
     QPixmap m_backgroundPicture;

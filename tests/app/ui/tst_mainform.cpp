@@ -1,8 +1,11 @@
+#include "DbRows.h"
 #include "ModalDriver.h"
 #include "RowBuilders.h"
 #include "UiContext.h"
 
+#include "admin/Backup.h"
 #include "admin/ui/TFrmMsgset.h"
+#include "admin/ui/TFrmRestore.h"
 #include "app/PasswordHash.h"
 #include "app/Rights.h"
 #include "app/TIniFile32.h"
@@ -477,6 +480,43 @@ private Q_SLOTS:
             shown->close();
         }
         QCOMPARE(opened, window + u'|' + title);
+    }
+
+    // A restore replaces the rows under every window and perhaps the user: the windows made so
+    // far go, and the logon runs again, on the restored data, without ending the program.
+    void restoreLogsOnAgainToTheRestoredData()
+    {
+        makeMediaFolder();
+        TDataModule1 &db = m_ui->database.db();
+        QVERIFY(RowEditor::append(db, u"userbiao"_s)
+                    .set(u"门店编号"_s, u"01"_s)
+                    .set(u"用户名"_s, u"管理员"_s)
+                    .set(u"密码"_s, PasswordHash::hash(u"admin"_s))
+                    .set(u"权限"_s, u"3"_s)
+                    .post());
+        logOnAs(u"管理员"_s, u"admin"_s);
+        m_form->FormShow();
+        QVERIFY(state().isAdmin);
+        const QString backup = *Backup::backup(db.location(), state().path(u"backup"_s), u"01"_s, m_ui->clock.now());
+        QVERIFY(execute(db, u"insert into userbiao (门店编号, 用户名, 权限) values ('01', '后来的用户', '0')"_s));
+        QVERIFY(m_form->windows().window(u"menukcpd"_s));
+
+        onNextModal<TFrmRestore>(this, [this, backup](TFrmRestore *restore) {
+            m_ui->prompter.files.enqueue(backup);
+            restore->findChild<QPushButton *>(u"btnfile"_s)->click();
+            m_ui->prompter.answers.enqueue(true);
+            restore->findChild<QPushButton *>(u"btnrestore"_s)->click();
+        });
+        logOnAs(u"王芳"_s, u"secret"_s);
+        m_form->command(u"menusjhf"_s)->trigger();
+
+        QCOMPARE(m_ui->prompter.messages.last(), u"请用恢复的数据重新登录。"_s);
+        QCOMPARE(m_ui->programEnded, 0);
+        QVERIFY(state().startupDone && state().logonOk);
+        QVERIFY(state().isOperator && !state().isAdmin);
+        QCOMPARE(label("StatusPanel1"), u"数据操作员：王芳"_s);
+        QVERIFY(!m_form->windows().made(u"menukcpd"_s));
+        QCOMPARE(value(db, u"select count(*) from userbiao where 用户名 = '后来的用户'"_s).toInt(), 0);
     }
 
     void ordinaryUserGetsNoReminders()
