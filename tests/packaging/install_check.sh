@@ -15,7 +15,8 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work
 share=$prefix/share/zuva
 for f in bin/zuva bin/zuvactl share/zuva/skin/1.qss share/zuva/sound/msg.wav share/zuva/image/bg.jpg \
          share/zuva/template/婚礼庆典合同.docx share/applications/zuva.desktop \
-         share/icons/hicolor/64x64/apps/zuva.png share/metainfo/org.zuva.Zuva.metainfo.xml; do
+         share/icons/hicolor/64x64/apps/zuva.png share/icons/hicolor/scalable/apps/zuva.svg \
+         share/metainfo/org.zuva.Zuva.metainfo.xml; do
     [ -s "$prefix/$f" ] || fail "not installed: $f"
 done
 [ "$(ls "$share/template"/*.docx | wc -l)" -eq 6 ] || fail "six contract templates expected in $share/template"
