@@ -475,7 +475,6 @@ bool TMainForm::runStartup()
 
 void TMainForm::logOnAgain()
 {
-    m_context.prompter.message(this, u"请用恢复的数据重新登录。"_s, Caption);
     m_reminderRunner->stop();
     m_windows.closeAll();
     DisableAllCommands();
@@ -486,6 +485,7 @@ void TMainForm::logOnAgain()
     m_panelUser->setText(QString());
     m_context.state.startupDone = false;
     m_context.state.logonOk = false;
+    m_context.prompter.message(this, u"请用恢复的数据重新登录。"_s, Caption);
     runStartup();
 }
 
