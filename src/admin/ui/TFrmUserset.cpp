@@ -37,8 +37,8 @@ struct RightSpec {
     bool followsRole;
 };
 
-// The right boxes in their order on the form; the last three carry their columns' values through
-// a click and a change but are never shown.
+// The right boxes in their order on the form. 分店设置 and 数据上传 have no command to enable, so
+// their boxes carry the columns' values through a click and a change but are never shown.
 const RightSpec RightSpecs[] = {
     {u"chksrgl"_s, u"收入管理"_s, &Rights::income, true, false},
     {u"chkzcgl"_s, u"支出管理"_s, &Rights::expense, true, false},
@@ -47,8 +47,8 @@ const RightSpec RightSpecs[] = {
     {u"chktjyh"_s, u"添加用户"_s, &Rights::userGrant, true, true},
     {u"chksxdgl"_s, u"生效单管理"_s, &Rights::contract, true, false},
     {u"chkxxlr"_s, u"信息录入"_s, &Rights::infoEntry, true, true},
+    {u"chksjbf"_s, u"数据备份"_s, &Rights::backup, true, true},
     {u"chkfdsz"_s, u"分店设置"_s, &Rights::branchSetup, false, true},
-    {u"chksjbf"_s, u"数据备份"_s, &Rights::backup, false, true},
     {u"chksjsc"_s, u"数据上传"_s, &Rights::upload, false, true},
 };
 

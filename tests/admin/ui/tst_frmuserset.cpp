@@ -25,11 +25,11 @@ namespace {
 
 // The right boxes by caption, in their order on the form, and their object names.
 const QStringList VisibleRights{u"收入管理"_s, u"支出管理"_s,   u"数据统计"_s, u"预订管理"_s,
-                                u"添加用户"_s, u"生效单管理"_s, u"信息录入"_s};
-const QStringList HiddenRights{u"分店设置"_s, u"数据备份"_s, u"数据上传"_s};
+                                u"添加用户"_s, u"生效单管理"_s, u"信息录入"_s, u"数据备份"_s};
+const QStringList HiddenRights{u"分店设置"_s, u"数据上传"_s};
 // Disabled for role "0".
 const QStringList OrdinaryUserLacks{u"数据统计"_s, u"添加用户"_s, u"信息录入"_s,
-                                    u"分店设置"_s, u"数据备份"_s, u"数据上传"_s};
+                                    u"数据备份"_s, u"分店设置"_s, u"数据上传"_s};
 
 } // namespace
 
