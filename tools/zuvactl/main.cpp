@@ -398,7 +398,9 @@ int stress(const QStringList &arguments)
         return failure(result.message());
     const StressRun::Report &report = result.value();
     const StressRun::Figures &figures = report.figures;
-    out() << "  kind                     done  refused  failed" << Qt::endl;
+    // Killed workers never get to report their operations by kind.
+    if (!report.tallies.isEmpty())
+        out() << "  kind                     done  refused  failed" << Qt::endl;
     for (auto it = report.tallies.cbegin(); it != report.tallies.cend(); ++it)
         out() << "  " << it.key().leftJustified(22) << QString::number(it->done).rightJustified(7)
               << QString::number(it->refused).rightJustified(9) << QString::number(it->failed).rightJustified(8)
