@@ -141,9 +141,14 @@ void measure(TDataModule1 &db, const Ledger &ledger, const QMap<QString, qint64>
              bool withLedger, StressRun::Report &report)
 {
     StressRun::Figures &figures = report.figures;
-    for (auto it = ledger.taken.cbegin(); it != ledger.taken.cend(); ++it) {
-        if (!ledger.deleted.contains(it.key()))
-            figures.duplicateOrderNumbers += it.value() - 1;
+    // A number handed out twice counts even when one of the two orders was never saved. A killed
+    // worker may have deleted an order without living to say so, and its number is then free
+    // again; so after kills only the orders in the database count.
+    if (withLedger) {
+        for (auto it = ledger.taken.cbegin(); it != ledger.taken.cend(); ++it) {
+            if (!ledger.deleted.contains(it.key()))
+                figures.duplicateOrderNumbers += it.value() - 1;
+        }
     }
     figures.duplicateOrderNumbers += std::max(0, surplusRows(db, u"dingdanbiao group by 定单号 having count(*) > 1"_s));
     figures.duplicateLineNumbers = surplusRows(db, u"dingdanshujubiao group by 定单号, 编号 having count(*) > 1"_s);

@@ -18,8 +18,8 @@ class TDataModule1;
 // concurrent users would have broken: duplicate order or line numbers, lost stock updates, lost
 // payments, a host's half day booked twice, a couple recorded twice and every rule of the
 // integrity check. With kill rounds, workers are killed at random moments instead of finishing,
-// the database is opened again and the same is measured (apart from stock and payments, which
-// a killed worker cannot account for).
+// the database is opened again and the same is measured (apart from stock, payments and the
+// numbers handed out but never saved, which a killed worker cannot account for).
 class StressRun {
 public:
     struct Options {
