@@ -1,0 +1,74 @@
+// The values that name a catalogue service, and the name of a picture's thumbnail entry. The
+// input is texts separated by line feeds: the shown name, then the node texts from the top
+// category down. The path of a picture is the node texts joined by "/".
+
+#include "FuzzCheck.h"
+
+#include "catalogue/ServiceKey.h"
+#include "catalogue/ThumbnailCache.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void checkKey(const QStringList &nodeTexts, const QString &shownName)
+{
+    const ServiceKey key = ServiceKey::of(nodeTexts, shownName);
+    FUZZ_CHECK(key.detail == (nodeTexts.isEmpty() ? QString() : nodeTexts.last()), shownName);
+    FUZZ_CHECK(key.category == (nodeTexts.size() > 1 ? nodeTexts.at(nodeTexts.size() - 2) : key.detail), shownName);
+    FUZZ_CHECK(key.name == serviceNameWithoutExtension(shownName), shownName);
+
+    // Only a final extension-like part goes: from the last ".", when no folder separator follows it.
+    const QString &name = key.name;
+    FUZZ_CHECK(shownName.startsWith(name), shownName);
+    if (name.size() < shownName.size()) {
+        const QString removed = shownName.mid(name.size());
+        FUZZ_CHECK(removed.startsWith(u'.') && removed.lastIndexOf(u'.') == 0, shownName);
+        FUZZ_CHECK(!removed.contains(u'/') && !removed.contains(u'\\'), shownName);
+    } else {
+        const qsizetype dot = shownName.lastIndexOf(u'.');
+        FUZZ_CHECK(dot < 0 || shownName.indexOf(u'/', dot) > dot || shownName.indexOf(u'\\', dot) > dot, shownName);
+    }
+}
+
+void checkThumbnailName(const QString &path)
+{
+    const QByteArray uri = ThumbnailCache::uri(path);
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    FUZZ_CHECK(uri.startsWith("file://"), path);
+    for (const char c : uri)
+        FUZZ_CHECK(c > ' ' && c < 0x7f, path + u" gives "_s + QString::fromLatin1(uri));
+    // The URI names the picture's own absolute path.
+    const QUrl url = QUrl::fromEncoded(uri, QUrl::StrictMode);
+    FUZZ_CHECK(url.isValid() && url.isLocalFile(), path + u" gives "_s + QString::fromLatin1(uri));
+    FUZZ_CHECK(url.toLocalFile() == absolute,
+               path + u" gives "_s + QString::fromLatin1(uri) + u" read as "_s + url.toLocalFile());
+
+    static const QRegularExpression entry(u"^[0-9a-f]{32}\\.png$"_s);
+    const QString name = ThumbnailCache::entryName(path);
+    FUZZ_CHECK(entry.match(name).hasMatch(), name);
+    FUZZ_CHECK(ThumbnailCache::entryName(absolute) == name, path);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzInput input(data, size);
+    const QString shownName = input.text();
+    QStringList nodeTexts;
+    while (!input.atEnd() && nodeTexts.size() < 8)
+        nodeTexts.append(input.text());
+
+    checkKey(nodeTexts, shownName);
+    const QString relative = (nodeTexts + QStringList{shownName}).join(u'/');
+    if (!relative.isEmpty())
+        checkThumbnailName(relative);
+    checkThumbnailName(u'/' + relative);
+    return 0;
+}
