@@ -33,9 +33,9 @@ std::optional<Reading> readCapital(const QString &text)
         reading.negative = true;
         at = 1;
     }
-    qint64 high = 0;    // everything up to the last 亿
-    qint64 group = 0;   // the current group below it
-    int digit = -1;     // a digit still waiting for its unit
+    qint64 high = 0;  // everything up to the last 亿
+    qint64 group = 0; // the current group below it
+    int digit = -1;   // a digit still waiting for its unit
     bool yuan = false;
     for (; at < text.size(); ++at) {
         const QChar c = text.at(at);
@@ -108,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::optional<Reading> reading = readCapital(capital);
     FUZZ_CHECK(reading, QString::number(cents) + u" cents give an unreadable "_s + capital);
     const qint64 magnitude = cents < 0 ? -cents : cents;
-    FUZZ_CHECK(reading->yuan == magnitude / 100 && reading->cents == magnitude % 100 && reading->negative == (cents < 0),
+    FUZZ_CHECK(reading->yuan == magnitude / 100 && reading->cents == magnitude % 100
+                   && reading->negative == (cents < 0),
                QString::number(cents) + u" cents give "_s + capital);
     return 0;
 }

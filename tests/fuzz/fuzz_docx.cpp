@@ -25,7 +25,7 @@ namespace {
 QString folder()
 {
     static const QTemporaryDir dir(QDir(u"/dev/shm"_s).exists() ? u"/dev/shm/zuva-fuzz-XXXXXX"_s
-                                                                 : QDir::tempPath() + u"/zuva-fuzz-XXXXXX"_s);
+                                                                : QDir::tempPath() + u"/zuva-fuzz-XXXXXX"_s);
     return dir.path();
 }
 

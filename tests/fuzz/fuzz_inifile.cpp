@@ -27,7 +27,7 @@ QString folder()
 {
     // Memory-backed where there is one: every write saves the whole file.
     static const QTemporaryDir dir(QDir(u"/dev/shm"_s).exists() ? u"/dev/shm/zuva-fuzz-XXXXXX"_s
-                                                                 : QDir::tempPath() + u"/zuva-fuzz-XXXXXX"_s);
+                                                                : QDir::tempPath() + u"/zuva-fuzz-XXXXXX"_s);
     return dir.path();
 }
 
@@ -102,9 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const TIniFile32 reopened(path);
         for (const Entry &entry : entries) {
             const QString read = reopened.ReadString(entry.section, entry.key, Default);
-            FUZZ_CHECK(read == expected.value(identity(entry)),
-                       QString::fromUtf8(when) + u": ["_s + entry.section + u"] "_s + entry.key + u" reads "_s + read
-                           + u" for "_s + expected.value(identity(entry)));
+            FUZZ_CHECK(read == expected.value(identity(entry)), QString::fromUtf8(when) + u": ["_s + entry.section
+                                                                    + u"] "_s + entry.key + u" reads "_s + read
+                                                                    + u" for "_s + expected.value(identity(entry)));
         }
     };
     checkAll("after writing back");

@@ -83,15 +83,15 @@ void checkPicture(const QString &nodeText, const QString &nodePath, const QStrin
     const QString detail = nodeText + u" | "_s + nodePath + u" | "_s + fileName + u" gives "_s + pick.price;
     FUZZ_CHECK(pick.name
                    == (PriceTag::isHostCategory(nodePath) ? PriceTag::beforeTag(nodeText)
-                                                           : PriceTag::withoutExtension(fileName)),
+                                                          : PriceTag::withoutExtension(fileName)),
                detail);
     if (!pick.note.isEmpty())
         FUZZ_CHECK(pick.price == current, detail);
     else if (pick.price != current)
         FUZZ_CHECK(isPlainPrice(pick.price), detail);
     // The price comes from the node's tag when the path has one, else from the file's.
-    const QString tag = nodePath.contains(Sign) ? PriceTag::tagText(nodePath)
-                                                : PriceTag::tagText(PriceTag::withoutExtension(fileName));
+    const QString tag =
+        nodePath.contains(Sign) ? PriceTag::tagText(nodePath) : PriceTag::tagText(PriceTag::withoutExtension(fileName));
     if (pick.price != current) {
         const std::optional<double> number = parseNumber(PriceTag::digitsAndPoints(tag));
         FUZZ_CHECK(number && pick.price == (*number > 0 ? formatNumber(*number) : u"0"_s), detail);
