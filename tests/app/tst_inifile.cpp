@@ -106,6 +106,10 @@ private Q_SLOTS:
             << QByteArray("\xff\xfe\x01\n[a]\nnoise\nx=2\n");
         QTest::newRow("new file") << QByteArray() << u"data"_s << u"skinfile"_s << u"2"_s
                                   << QByteArray("\n[data]\nskinfile=2\n");
+        // "[server]\r" does not name [server]; written back as it was, it still does not.
+        QTest::newRow("CR CR LF line ends kept")
+            << QByteArray("[server]\r\r\nip=1\r\r\n") << u"server"_s << u"ip"_s << u"2"_s
+            << QByteArray("[server]\r\r\nip=1\r\r\n\n[server]\nip=2\n");
     }
     void writeString()
     {

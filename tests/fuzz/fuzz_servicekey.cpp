@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         nodeTexts.append(input.text());
 
     checkKey(nodeTexts, shownName);
-    const QString relative = (nodeTexts + QStringList{shownName}).join(u'/');
+    // A file name never holds a NUL character.
+    const QString relative = (nodeTexts + QStringList{shownName}).join(u'/').remove(QChar(u'\0'));
     if (!relative.isEmpty())
         checkThumbnailName(relative);
     checkThumbnailName(u'/' + relative);
