@@ -7,10 +7,10 @@
 #include "catalogue/ServiceKey.h"
 #include "catalogue/ThumbnailCache.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -43,11 +43,10 @@ void checkThumbnailName(const QString &path)
     FUZZ_CHECK(uri.startsWith("file://"), path);
     for (const char c : uri)
         FUZZ_CHECK(c > ' ' && c < 0x7f, path + u" gives "_s + QString::fromLatin1(uri));
-    // The URI names the picture's own absolute path.
-    const QUrl url = QUrl::fromEncoded(uri, QUrl::StrictMode);
-    FUZZ_CHECK(url.isValid() && url.isLocalFile(), path + u" gives "_s + QString::fromLatin1(uri));
-    FUZZ_CHECK(url.toLocalFile() == absolute,
-               path + u" gives "_s + QString::fromLatin1(uri) + u" read as "_s + url.toLocalFile());
+    // The URI names the picture's own absolute path: its UTF-8 bytes, percent-encoded where a
+    // URI may not hold them as they are, as other desktop programs name the same file.
+    const QByteArray bytes = QByteArray::fromPercentEncoding(uri.mid(7));
+    FUZZ_CHECK(bytes == absolute.toUtf8(), path + u" gives "_s + QString::fromLatin1(uri));
 
     static const QRegularExpression entry(u"^[0-9a-f]{32}\\.png$"_s);
     const QString name = ThumbnailCache::entryName(path);
@@ -68,8 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkKey(nodeTexts, shownName);
     // A file name never holds a NUL character.
     const QString relative = (nodeTexts + QStringList{shownName}).join(u'/').remove(QChar(u'\0'));
-    if (!relative.isEmpty())
-        checkThumbnailName(relative);
-    checkThumbnailName(u'/' + relative);
+    // Pictures are named as a folder listing names them: clean paths. A relative one counts from
+    // the working folder (one beginning with ":" would name a resource).
+    const QString clean = QDir::cleanPath(relative);
+    if (!clean.isEmpty() && !clean.startsWith(u':'))
+        checkThumbnailName(clean);
+    checkThumbnailName(QDir::cleanPath(u'/' + relative));
     return 0;
 }
