@@ -327,12 +327,7 @@ bool readEntry(zip_t *archive, zip_uint64_t index, std::string &bytes)
     if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
         return false;
     zip_file_t *file = zip_fopen_index(archive, index, 0);
-    if (!file)
-        return false;
-    bytes.resize(size_t(stat.size));
-    const zip_int64_t read = zip_fread(file, bytes.data(), stat.size);
-    const bool closed = zip_fclose(file) == 0; // reports a checksum mismatch
-    return closed && read == zip_int64_t(stat.size);
+    return file && readMember(file, stat.size, bytes);
 }
 
 // The whole content of a written in-memory archive.

@@ -366,6 +366,7 @@ void TestDocxFiller::badInput_data()
     QTest::newRow("zip without the body") << u"noBody"_s << u"new"_s << damaged;
     QTest::newRow("body not well-formed") << u"brokenBody"_s << u"new"_s << damaged;
     QTest::newRow("damaged template, earlier output kept") << u"brokenBody"_s << u"existing"_s << damaged;
+    QTest::newRow("body declares a terabyte") << u"hugeBody"_s << u"existing"_s << damaged;
     QTest::newRow("output folder missing") << u"good"_s << u"noFolder"_s << u"无法保存合同文件："_s;
     QTest::newRow("output name is a folder") << u"good"_s << u"folder"_s << u"无法保存合同文件："_s;
 }
@@ -394,6 +395,8 @@ void TestDocxFiller::badInput()
         } else {
             QVERIFY(DocxFixture::write(templatePath, members));
         }
+        if (templateKind == u"hugeBody"_s)
+            QVERIFY(DocxFixture::declareSize(templatePath, "word/document.xml", quint64(1) << 40));
     }
 
     QString outputPath = path(u"定单57-婚礼庆典合同.docx"_s);
