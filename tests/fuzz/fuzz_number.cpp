@@ -61,12 +61,18 @@ void checkFormat(double value)
 {
     const QString text = formatNumber(value);
     const QString detail = QString::number(value, 'g', 17) + u" gives "_s + text;
+    if (std::isnan(value)) {
+        FUZZ_CHECK(text == u"0"_s, detail);
+        return;
+    }
+    if (std::isinf(value)) {
+        FUZZ_CHECK(text == (value > 0 ? u"inf"_s : u"-inf"_s) && !parseNumber(text), detail);
+        return;
+    }
     const std::optional<double> read = parseNumber(text);
     FUZZ_CHECK(read, detail);
     FUZZ_CHECK(reference(text) == read, detail);
     FUZZ_CHECK(text != u"-0"_s && !text.startsWith(u'+'), detail);
-    if (!std::isfinite(value))
-        return;
     const double magnitude = std::fabs(value);
     if (magnitude < 1e15) {
         FUZZ_CHECK(significantDigits(text) <= 15, detail);
