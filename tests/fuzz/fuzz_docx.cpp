@@ -2,8 +2,8 @@
 // form of the rest: even, the file's own bytes (a package, truncated or garbled); odd, the XML of
 // the body, the styles and a header, separated by NUL bytes, stored in a well-formed package so
 // that the parts themselves are exercised. Reading keeps the document as it was on failure;
-// filling keeps an earlier output file on failure, writes a package with the body on success,
-// and never leaves a temporary file behind.
+// filling keeps an earlier output file on failure, writes a package with the body on success
+// (one the reader shows when it showed the template), and never leaves a temporary file behind.
 
 #include "FuzzCheck.h"
 
@@ -89,6 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (filled.ok()) {
         const DocxFixture::Archive archive = DocxFixture::open(outputPath);
         FUZZ_CHECK(archive && zip_name_locate(archive.get(), "word/document.xml", 0) >= 0, u"unreadable output"_s);
+        // A template that could be shown gives a contract that can be shown.
+        if (loaded.ok()) {
+            const Status shown = DocxDocument::load(outputPath, document);
+            FUZZ_CHECK(shown.ok(), shown.error().detail);
+        }
     } else {
         FUZZ_CHECK(fileBytes(outputPath) == earlier, filled.message());
         FUZZ_CHECK(filled.message().startsWith(u"合同模板文件已损坏"_s), filled.message());
