@@ -107,7 +107,9 @@ bool TIniFile32::save() const
     }
     for (const QByteArray &line : m_lines) {
         file.write(line);
-        file.write("\n");
+        // Reading drops one carriage return before each line feed; a line that still ends with
+        // one (the file's lines ended in CR CR LF) gets it back, so the file reads as it did.
+        file.write(line.endsWith('\r') ? "\r\n" : "\n");
     }
     if (!file.commit()) {
         qCWarning(lcApp) << "cannot save" << m_fileName << file.errorString();

@@ -1,4 +1,5 @@
 #include "DocxDocument.h"
+#include "ZipHandles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +10,6 @@
 #include <QTextTable>
 
 #include <pugixml.hpp>
-#include <zip.h>
 
 #include <cstring>
 #include <memory>
@@ -27,11 +27,6 @@ Error fileDamaged(const QString &path, const QString &detail)
     return Error{u"合同文件已损坏，无法打开："_s + path, detail, ErrorKind::Refused};
 }
 
-struct ArchiveDiscard {
-    void operator()(zip_t *archive) const { zip_discard(archive); }
-};
-using Archive = std::unique_ptr<zip_t, ArchiveDiscard>;
-
 // One member, uncompressed; nullopt when missing or unreadable.
 std::optional<std::string> member(zip_t *archive, const char *name)
 {
@@ -41,10 +36,8 @@ std::optional<std::string> member(zip_t *archive, const char *name)
     zip_file_t *file = zip_fopen(archive, name, 0);
     if (!file)
         return std::nullopt;
-    std::string bytes(stat.size, '\0');
-    const zip_int64_t read = zip_fread(file, bytes.data(), stat.size);
-    const bool closed = zip_fclose(file) == 0; // reports a checksum mismatch
-    if (!closed || read != zip_int64_t(stat.size))
+    std::string bytes;
+    if (!readMember(file, stat.size, bytes))
         return std::nullopt;
     return bytes;
 }
@@ -465,7 +458,7 @@ Status load(const QString &path, QTextDocument &document)
     if (!QFileInfo(path).isFile())
         return fileMissing(path);
     int error = 0;
-    Archive archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
+    ZipArchive archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
     if (!archive) {
         zip_error_t zipError;
         zip_error_init_with_code(&zipError, error);

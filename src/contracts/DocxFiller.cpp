@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -326,12 +327,7 @@ bool readEntry(zip_t *archive, zip_uint64_t index, std::string &bytes)
     if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
         return false;
     zip_file_t *file = zip_fopen_index(archive, index, 0);
-    if (!file)
-        return false;
-    bytes.resize(size_t(stat.size));
-    const zip_int64_t read = zip_fread(file, bytes.data(), stat.size);
-    const bool closed = zip_fclose(file) == 0; // reports a checksum mismatch
-    return closed && read == zip_int64_t(stat.size);
+    return file && readMember(file, stat.size, bytes);
 }
 
 // The whole content of a written in-memory archive.
@@ -395,9 +391,17 @@ Status DocxFiller::fill(const QString &templatePath, const QString &outputPath, 
 
     zip_error_t error;
     zip_error_init(&error);
-    ZipSource source(
-        zip_source_buffer_create(templateBytes.constData(), zip_uint64_t(templateBytes.size()), 0, &error));
+    // The archive works on a copy it owns and frees. When the first changed part lies late in the
+    // package, the library keeps the unchanged start of the buffer as the start of the written
+    // archive and may free that memory with the result, so it must be its own.
+    void *const copy = templateBytes.isEmpty() ? nullptr : std::malloc(size_t(templateBytes.size()));
+    if (copy)
+        std::memcpy(copy, templateBytes.constData(), size_t(templateBytes.size()));
+    else if (!templateBytes.isEmpty())
+        return templateDamaged(templatePath, u"out of memory"_s);
+    ZipSource source(zip_source_buffer_create(copy, zip_uint64_t(templateBytes.size()), 1, &error));
     if (!source) {
+        std::free(copy);
         const QString detail = zipErrorText(&error);
         zip_error_fini(&error);
         return templateDamaged(templatePath, detail);

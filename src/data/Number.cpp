@@ -9,6 +9,8 @@ QString formatNumber(double value)
 {
     if (value == 0.0 || std::isnan(value))
         return QStringLiteral("0");
+    if (std::isinf(value)) // no digits to count; shown as it is, and refused when read back
+        return QString::number(value);
     const int integerDigits = std::max(0, int(std::floor(std::log10(std::fabs(value)))) + 1);
     QString text = QString::number(value, 'f', std::clamp(15 - integerDigits, 0, 15));
     if (text.contains(u'.')) {

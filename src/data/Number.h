@@ -8,7 +8,7 @@
 // text becomes a number and back, so every window reads and writes amounts alike.
 
 // The general number format: up to 15 significant digits, no thousands separator, no
-// trailing zeros ("9600", "0.5", "-12.25").
+// trailing zeros ("9600", "0.5", "-12.25"). Not a number gives "0", infinity "inf" or "-inf".
 QString formatNumber(double value);
 
 // Strict reading of a typed number: optional sign, digits, at most one point. Blanks around

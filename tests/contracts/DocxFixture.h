@@ -3,6 +3,7 @@
 // Builds small Word packages for the filler's tests and benchmark, and reads packages back.
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 
@@ -122,6 +123,42 @@ inline bool write(const QString &path, const Members &members)
         }
     }
     return zip_close(archive) == 0;
+}
+
+// Rewrites the package at `path` so that its directory declares `size` bytes for the member
+// `name` (through a Zip64 extra field), as a damaged file may; false when it cannot.
+inline bool declareSize(const QString &path, const QByteArray &name, quint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const auto u16 = [&](qsizetype at) { return quint16(uchar(bytes[at]) | uchar(bytes[at + 1]) << 8); };
+    const auto put = [&](qsizetype at, quint64 value, int length) {
+        for (int i = 0; i < length; ++i)
+            bytes[at + i] = char((value >> (8 * i)) & 0xff);
+    };
+    const qsizetype end = bytes.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    qsizetype entry = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+    while (entry >= 0 && entry < end && bytes.mid(entry + 46, u16(entry + 28)) != name)
+        entry = bytes.indexOf(QByteArray("PK\x01\x02", 4), entry + 4);
+    if (end < 0 || entry < 0 || entry > end)
+        return false;
+    QByteArray extra(12, '\0');
+    const qsizetype at = entry + 46 + u16(entry + 28) + u16(entry + 30);
+    bytes.insert(at, extra);
+    put(at, 0x0001, 2); // the Zip64 extra field
+    put(at + 2, 8, 2);  // holding the size alone
+    put(at + 4, size, 8);
+    put(entry + 24, 0xffffffff, 4);
+    put(entry + 30, u16(entry + 30) + 12, 2);
+    const qsizetype directorySize = end + 12 + 12;
+    put(directorySize,
+        quint32(uchar(bytes[directorySize]) | uchar(bytes[directorySize + 1]) << 8
+                | uchar(bytes[directorySize + 2]) << 16 | quint32(uchar(bytes[directorySize + 3])) << 24)
+            + 12,
+        4);
+    return file.seek(0) && file.write(bytes) == bytes.size();
 }
 
 inline Archive open(const QString &path)

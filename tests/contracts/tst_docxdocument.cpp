@@ -272,14 +272,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("drop");
         QTest::addColumn<QByteArray>("documentXml");
-        QTest::newRow("no body part") << u"word/document.xml"_s << QByteArray();
-        QTest::newRow("broken xml") << QString() << QByteArray("<w:document><w:body><w:p>");
-        QTest::newRow("not a document") << QString() << QByteArray("<other/>");
+        QTest::addColumn<quint64>("declaredSize"); // of the body, in the package's directory; 0: as written
+        QTest::newRow("no body part") << u"word/document.xml"_s << QByteArray() << quint64(0);
+        QTest::newRow("broken xml") << QString() << QByteArray("<w:document><w:body><w:p>") << quint64(0);
+        QTest::newRow("not a document") << QString() << QByteArray("<other/>") << quint64(0);
+        QTest::newRow("body declares a terabyte") << QString() << QByteArray() << (quint64(1) << 40);
+        QTest::newRow("body declares a byte more") << QString() << QByteArray() << quint64(1);
     }
     void damagedPackages()
     {
         QFETCH(QString, drop);
         QFETCH(QByteArray, documentXml);
+        QFETCH(quint64, declaredSize);
         DocxFixture::Members members = withStyles(DocxFixture::paragraph("正文"));
         members.removeIf([&](const auto &member) { return member.first == drop; });
         for (auto &[name, bytes] : members) {
@@ -288,6 +292,10 @@ private Q_SLOTS:
         }
         const QString file = path(u"damaged.docx"_s);
         QVERIFY(DocxFixture::write(file, members));
+        if (declaredSize == 1) // the real size plus one
+            declaredSize = quint64(DocxFixture::member(file, u"word/document.xml"_s).size()) + 1;
+        if (declaredSize != 0)
+            QVERIFY(DocxFixture::declareSize(file, "word/document.xml", declaredSize));
         QTextDocument document;
         const Status loaded = DocxDocument::load(file, document);
         QVERIFY(!loaded.ok());

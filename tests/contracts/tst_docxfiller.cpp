@@ -136,6 +136,7 @@ private Q_SLOTS:
     void placeholdersSplitOverRuns();
     void values_data();
     void values();
+    void untouchedPartsAreCopiedAsStored_data();
     void untouchedPartsAreCopiedAsStored();
     void badInput_data();
     void badInput();
@@ -303,13 +304,29 @@ void TestDocxFiller::values()
     QCOMPARE(duplicatedAttributes(document), QStringList());
 }
 
+void TestDocxFiller::untouchedPartsAreCopiedAsStored_data()
+{
+    QTest::addColumn<QString>("filledPart");
+    QTest::newRow("placeholder in the body") << u"word/document.xml"_s;
+    // The package up to the changed part is kept as it stands: a part late in it must not cost
+    // the memory the template was read into.
+    QTest::newRow("placeholder only in the last part") << u"word/endnotes.xml"_s;
+}
+
 void TestDocxFiller::untouchedPartsAreCopiedAsStored()
 {
+    QFETCH(QString, filledPart);
+    const auto text = [&](const QString &part, const QByteArray &otherwise) {
+        return part == filledPart ? QByteArray("[合同编号]") : otherwise;
+    };
     const QString templatePath = path(u"模板.docx"_s);
     const DocxFixture::Members members = DocxFixture::package(
-        DocxFixture::document(DocxFixture::paragraph("[合同编号]")),
+        DocxFixture::document(DocxFixture::paragraph(text(u"word/document.xml"_s, "正文"))),
         DocxFixture::header(DocxFixture::paragraph("页眉")), DocxFixture::footer(DocxFixture::paragraph("[不存在]")),
-        {{u"word/media/image1.png"_s, QByteArray(3000, 'x')}});
+        {{u"word/media/image1.png"_s, QByteArray(3000, 'x')},
+         {u"word/endnotes.xml"_s,
+          DocxFixture::endnotes("<w:endnote w:id=\"1\">" + DocxFixture::paragraph(text(u"word/endnotes.xml"_s, "尾注"))
+                                + "</w:endnote>")}});
     QVERIFY(DocxFixture::write(templatePath, members));
     const QString outputPath = path(u"定单57.docx"_s);
     const Status status = DocxFiller::fill(templatePath, outputPath, Standard);
@@ -320,13 +337,13 @@ void TestDocxFiller::untouchedPartsAreCopiedAsStored()
     QVERIFY(original && filled);
     QCOMPARE(DocxFixture::names(filled.get()), DocxFixture::names(original.get()));
     for (const auto &[name, bytes] : members) {
-        if (name == u"word/document.xml"_s)
+        if (name == filledPart)
             continue;
         QCOMPARE(DocxFixture::member(filled.get(), name), bytes);
         QCOMPARE(DocxFixture::member(filled.get(), name, ZIP_FL_COMPRESSED),
                  DocxFixture::member(original.get(), name, ZIP_FL_COMPRESSED));
     }
-    QCOMPARE(paragraphs(DocxFixture::member(filled.get(), u"word/document.xml"_s)), QStringList{u"57"_s});
+    QCOMPARE(paragraphs(DocxFixture::member(filled.get(), filledPart)), QStringList{u"57"_s});
 
     // Nothing to replace: the package comes out as it went in.
     QVERIFY(DocxFiller::fill(templatePath, outputPath, {{u"[不在模板里]"_s, u"x"_s}}).ok());
@@ -349,6 +366,7 @@ void TestDocxFiller::badInput_data()
     QTest::newRow("zip without the body") << u"noBody"_s << u"new"_s << damaged;
     QTest::newRow("body not well-formed") << u"brokenBody"_s << u"new"_s << damaged;
     QTest::newRow("damaged template, earlier output kept") << u"brokenBody"_s << u"existing"_s << damaged;
+    QTest::newRow("body declares a terabyte") << u"hugeBody"_s << u"existing"_s << damaged;
     QTest::newRow("output folder missing") << u"good"_s << u"noFolder"_s << u"无法保存合同文件："_s;
     QTest::newRow("output name is a folder") << u"good"_s << u"folder"_s << u"无法保存合同文件："_s;
 }
@@ -377,6 +395,8 @@ void TestDocxFiller::badInput()
         } else {
             QVERIFY(DocxFixture::write(templatePath, members));
         }
+        if (templateKind == u"hugeBody"_s)
+            QVERIFY(DocxFixture::declareSize(templatePath, "word/document.xml", quint64(1) << 40));
     }
 
     QString outputPath = path(u"定单57-婚礼庆典合同.docx"_s);

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 class TestNumber : public QObject {
@@ -21,6 +23,9 @@ private Q_SLOTS:
         QTest::newRow("venue discount") << 4000.0 * 90 / 100 << u"3600"_s;
         QTest::newRow("no thousands separator") << 1234567.0 << u"1234567"_s;
         QTest::newRow("third") << 1.0 / 3 << u"0.333333333333333"_s;
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << u"inf"_s;
+        QTest::newRow("-infinity") << -std::numeric_limits<double>::infinity() << u"-inf"_s;
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << u"0"_s;
     }
     void format()
     {
