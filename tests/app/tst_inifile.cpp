@@ -35,28 +35,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
         const QByteArray skin = "[data]\nskinfile=3\n";
+        static constexpr char binaryLines[] = "\x01\xff\xfe junk\n[a]\nnoise\n\x00\x02\nk=v\n";
         QTest::newRow("plain") << skin << u"data"_s << u"skinfile"_s << u"3"_s;
         QTest::newRow("section in any case") << skin << u"DATA"_s << u"skinfile"_s << u"3"_s;
         QTest::newRow("key case matters") << skin << u"data"_s << u"SKINFILE"_s << u"dflt"_s;
-        QTest::newRow("empty value reads as default") << QByteArray("[data]\nskinfile=\n") << u"data"_s << u"skinfile"_s
-                                                      << u"dflt"_s;
-        QTest::newRow("blank value reads as default") << QByteArray("[data]\nskinfile=   \n") << u"data"_s
-                                                      << u"skinfile"_s << u"dflt"_s;
+        QTest::newRow("empty value reads as default")
+            << QByteArray("[data]\nskinfile=\n") << u"data"_s << u"skinfile"_s << u"dflt"_s;
+        QTest::newRow("blank value reads as default")
+            << QByteArray("[data]\nskinfile=   \n") << u"data"_s << u"skinfile"_s << u"dflt"_s;
         QTest::newRow("value keeps later =") << QByteArray("[a]\nurl=x=1;y=2\n") << u"a"_s << u"url"_s << u"x=1;y=2"_s;
-        QTest::newRow("blanks around key and value") << QByteArray("[a]\n  k  =  v w  \n") << u"a"_s << u"k"_s
-                                                     << u"v w"_s;
-        QTest::newRow("blanks around brackets defeat section") << QByteArray(" [a] \nk=v\n") << u"a"_s << u"k"_s
-                                                               << u"dflt"_s;
+        QTest::newRow("blanks around key and value")
+            << QByteArray("[a]\n  k  =  v w  \n") << u"a"_s << u"k"_s << u"v w"_s;
+        QTest::newRow("blanks around brackets defeat section")
+            << QByteArray(" [a] \nk=v\n") << u"a"_s << u"k"_s << u"dflt"_s;
         QTest::newRow("missing section") << skin << u"other"_s << u"skinfile"_s << u"dflt"_s;
-        QTest::newRow("key of next section not seen") << QByteArray("[a]\n[b]\nk=v\n") << u"a"_s << u"k"_s
-                                                      << u"dflt"_s;
-        QTest::newRow("first key wins, even when empty") << QByteArray("[a]\nk=\nk=2\n") << u"a"_s << u"k"_s
-                                                         << u"dflt"_s;
-        QTest::newRow("first matching section only") << QByteArray("[a]\n[A]\nk=v\n") << u"a"_s << u"k"_s
-                                                     << u"dflt"_s;
+        QTest::newRow("key of next section not seen") << QByteArray("[a]\n[b]\nk=v\n") << u"a"_s << u"k"_s << u"dflt"_s;
+        QTest::newRow("first key wins, even when empty")
+            << QByteArray("[a]\nk=\nk=2\n") << u"a"_s << u"k"_s << u"dflt"_s;
+        QTest::newRow("first matching section only") << QByteArray("[a]\n[A]\nk=v\n") << u"a"_s << u"k"_s << u"dflt"_s;
         QTest::newRow("CRLF line ends") << QByteArray("[a]\r\nk=v\r\n") << u"a"_s << u"k"_s << u"v"_s;
-        QTest::newRow("garbage and binary lines skipped") << QByteArray("\x01\xff\xfe junk\n[a]\nnoise\n\x00\x02\nk=v\n", 31)
-                                                          << u"a"_s << u"k"_s << u"v"_s;
+        QTest::newRow("garbage and binary lines skipped")
+            << QByteArray(binaryLines, sizeof binaryLines - 1) << u"a"_s << u"k"_s << u"v"_s;
         QTest::newRow("Chinese value") << QByteArray("[mediafolder]\npath=/媒体/服务\n") << u"mediafolder"_s
                                        << u"path"_s << u"/媒体/服务"_s;
         QTest::newRow("empty file") << QByteArray() << u"a"_s << u"k"_s << u"dflt"_s;
@@ -88,9 +87,8 @@ private Q_SLOTS:
         QTest::newRow("replace in section of other case")
             << QByteArray("[Server]\nip=1\nport=2\n") << u"server"_s << u"ip"_s << u"9"_s
             << QByteArray("[Server]\nip=9\nport=2\n");
-        QTest::newRow("new key goes before next section")
-            << QByteArray("[a]\nx=1\n\n[b]\ny=2\n") << u"a"_s << u"z"_s << u"3"_s
-            << QByteArray("[a]\nx=1\n\nz=3\n[b]\ny=2\n");
+        QTest::newRow("new key goes before next section") << QByteArray("[a]\nx=1\n\n[b]\ny=2\n") << u"a"_s << u"z"_s
+                                                          << u"3"_s << QByteArray("[a]\nx=1\n\nz=3\n[b]\ny=2\n");
         QTest::newRow("new key at end of last section")
             << QByteArray("[a]\nx=1\n") << u"a"_s << u"z"_s << u"3"_s << QByteArray("[a]\nx=1\nz=3\n");
         QTest::newRow("new section appended after an empty line")
@@ -99,8 +97,8 @@ private Q_SLOTS:
             << QByteArray("[a]\n") << u"b"_s << QString() << u"v"_s << QByteArray("[a]\n\n[b]\n");
         QTest::newRow("empty key in existing section changes nothing")
             << QByteArray("[a]\nx=1\n") << u"a"_s << QString() << u"v"_s << QByteArray("[a]\nx=1\n");
-        QTest::newRow("key case differs: new line") << QByteArray("[a]\nip=1\n") << u"a"_s << u"IP"_s << u"2"_s
-                                                    << QByteArray("[a]\nip=1\nIP=2\n");
+        QTest::newRow("key case differs: new line")
+            << QByteArray("[a]\nip=1\n") << u"a"_s << u"IP"_s << u"2"_s << QByteArray("[a]\nip=1\nIP=2\n");
         QTest::newRow("garbage lines kept byte for byte")
             << QByteArray("\xff\xfe\x01\n[a]\nnoise\nx=1\n") << u"a"_s << u"x"_s << u"2"_s
             << QByteArray("\xff\xfe\x01\n[a]\nnoise\nx=2\n");
