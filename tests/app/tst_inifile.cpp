@@ -35,6 +35,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
         const QByteArray skin = "[data]\nskinfile=3\n";
+        static constexpr char binaryLines[] = "\x01\xff\xfe junk\n[a]\nnoise\n\x00\x02\nk=v\n";
         QTest::newRow("plain") << skin << u"data"_s << u"skinfile"_s << u"3"_s;
         QTest::newRow("section in any case") << skin << u"DATA"_s << u"skinfile"_s << u"3"_s;
         QTest::newRow("key case matters") << skin << u"data"_s << u"SKINFILE"_s << u"dflt"_s;
@@ -54,7 +55,7 @@ private Q_SLOTS:
         QTest::newRow("first matching section only") << QByteArray("[a]\n[A]\nk=v\n") << u"a"_s << u"k"_s << u"dflt"_s;
         QTest::newRow("CRLF line ends") << QByteArray("[a]\r\nk=v\r\n") << u"a"_s << u"k"_s << u"v"_s;
         QTest::newRow("garbage and binary lines skipped")
-            << QByteArray("\x01\xff\xfe junk\n[a]\nnoise\n\x00\x02\nk=v\n", 31) << u"a"_s << u"k"_s << u"v"_s;
+            << QByteArray(binaryLines, sizeof binaryLines - 1) << u"a"_s << u"k"_s << u"v"_s;
         QTest::newRow("Chinese value") << QByteArray("[mediafolder]\npath=/媒体/服务\n") << u"mediafolder"_s
                                        << u"path"_s << u"/媒体/服务"_s;
         QTest::newRow("empty file") << QByteArray() << u"a"_s << u"k"_s << u"dflt"_s;

@@ -49,14 +49,16 @@ int monthStep(qsizetype months)
 
 const QString OrderMonthChart::EmptyNote = u"没有符合条件的定单"_s;
 
+// The view is made with its chart: one made without makes a default chart, which setChart() would
+// only release, never delete.
 OrderMonthChart::OrderMonthChart(const QString &objectName, QWidget *parent)
-    : QChartView(parent)
+    : QChartView(new QChart, parent)
 {
     setObjectName(objectName);
     setRenderHint(QPainter::Antialiasing);
     setMinimumSize(320, 240);
 
-    auto *chart = new QChart;
+    QChart *chart = this->chart();
     chart->legend()->setAlignment(Qt::AlignBottom);
     m_orders = new QBarSet(u"定单数"_s);
     m_bars = new QBarSeries(chart);
@@ -82,7 +84,6 @@ OrderMonthChart::OrderMonthChart(const QString &objectName, QWidget *parent)
     m_bars->attachAxis(m_ordersAxis);
     m_amounts->attachAxis(m_timeAxis);
     m_amounts->attachAxis(m_amountsAxis);
-    setChart(chart);
     // No light outline, which would wash out the bars of a long span, a pixel wide each.
     m_orders->setPen(QPen(m_orders->color()));
     // The legend names the two; each value axis wears its series' colour.
