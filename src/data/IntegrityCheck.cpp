@@ -1,5 +1,6 @@
 #include "IntegrityCheck.h"
 
+#include "Failure.h"
 #include "Log.h"
 #include "Money.h"
 #include "Number.h"
@@ -477,6 +478,22 @@ bool IntegrityCheck::checkUsers()
     return true;
 }
 
+Result<QList<StockBalance>> IntegrityCheck::stockBalances(TDataModule1 &db)
+{
+    Query stock(db, u"select k.物品名称, k.数量, "
+                    u"(select sum(c.数量) from caigoumingxibiao c where c.物品名称 = k.物品名称) as bought, "
+                    u"(select sum(w.数量) from dingdanwupinbiao w where w.物品名称 = k.物品名称) as goods, "
+                    u"(select sum(h.数量) from dingdanhuacaibiao h where h.物品名称 = k.物品名称) as flowers "
+                    u"from kucunbiao k order by k.物品名称"_s);
+    if (!stock.exec())
+        return databaseFailure(stock.sql() + u" -- "_s + stock.errorText(), stock.errorText());
+    QList<StockBalance> balances;
+    for (stock.first(); !stock.eof(); stock.next())
+        balances.append({stock.text(u"物品名称"_s), stock.number(u"数量"_s), stock.number(u"bought"_s),
+                         stock.number(u"goods"_s) + stock.number(u"flowers"_s)});
+    return balances;
+}
+
 // Stock comes in only through purchases and leaves through allocations, and removing an
 // allocation puts it back; so an item's stock is what was bought less what orders hold now.
 // The program's own rules let it differ (a deleted order keeps the goods it was given, goods
@@ -484,22 +501,17 @@ bool IntegrityCheck::checkUsers()
 // not counted.
 bool IntegrityCheck::checkStock()
 {
-    const QString table = u"kucunbiao"_s;
-    Query stock(m_db, u"select k.物品名称, k.数量, "
-                      u"(select sum(c.数量) from caigoumingxibiao c where c.物品名称 = k.物品名称) as bought, "
-                      u"(select sum(w.数量) from dingdanwupinbiao w where w.物品名称 = k.物品名称) as goods, "
-                      u"(select sum(h.数量) from dingdanhuacaibiao h where h.物品名称 = k.物品名称) as flowers "
-                      u"from kucunbiao k order by k.物品名称"_s);
-    if (!stock.exec())
-        return failed(stock.sql(), stock.errorText());
-    for (stock.first(); !stock.eof(); stock.next()) {
-        const double onHand = stock.number(u"数量"_s);
-        const double bought = stock.number(u"bought"_s);
-        const double held = stock.number(u"goods"_s) + stock.number(u"flowers"_s);
-        if (differs(onHand, bought - held))
-            add(IntegrityFinding::Severity::Information, table, QString(),
+    const Result<QList<StockBalance>> balances = stockBalances(m_db);
+    if (!balances) {
+        m_error = balances.message();
+        return false;
+    }
+    for (const StockBalance &balance : balances.value()) {
+        if (differs(balance.onHand, balance.bought - balance.held))
+            add(IntegrityFinding::Severity::Information, u"kucunbiao"_s, QString(),
                 u"物品%1的库存 %2 与采购 %3 减去定单现有分配 %4 不符"_s.arg(
-                    quoted(stock.text(u"物品名称"_s)), formatNumber(onHand), formatNumber(bought), formatNumber(held)));
+                    quoted(balance.item), formatNumber(balance.onHand), formatNumber(balance.bought),
+                    formatNumber(balance.held)));
     }
     return true;
 }

@@ -25,9 +25,18 @@ struct IntegrityFinding {
     QString toString() const;
 };
 
+// One goods item's stock beside what was bought of it and what orders hold of it now.
+struct StockBalance {
+    QString item;
+    double onHand = 0;
+    double bought = 0;
+    double held = 0;
+};
+
 // Checks the rules that the rows of every order keep (order numbers and placeholder lines,
 // states, line totals, deposits and payments, contract states, host bookings, user roles), weighs
-// the stock against purchases and allocations and, for a SQLite file, checks the file's own structure. Nothing is changed; the caller decides what to do with the findings.
+// the stock against purchases and allocations and, for a SQLite file, checks the file's own structure. Nothing is
+// changed; the caller decides what to do with the findings.
 class IntegrityCheck {
 public:
     explicit IntegrityCheck(TDataModule1 &db);
@@ -42,6 +51,9 @@ public:
     Result<QList<IntegrityFinding>> run();
 
     static qsizetype errorCount(const QList<IntegrityFinding> &findings);
+
+    // Every stock item's balance, by name.
+    static Result<QList<StockBalance>> stockBalances(TDataModule1 &db);
 
 private:
     void add(IntegrityFinding::Severity severity, const QString &table, const QString &orderNo, const QString &text);

@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 
+#include "data/IntegrityCheck.h"
 #include "data/Query.h"
 #include "data/TDataModule1.h"
 #include "reliability/StressRun.h"
@@ -43,21 +44,24 @@ bool logDeletedAllocations(TestDatabase &fixture)
 // "item: stock S, bought B, held H, deleted D" for every item that does not balance.
 QStringList unbalancedStock(TDataModule1 &db)
 {
-    Query items(db, u"select k.物品名称 as item, k.数量 as stock, "
-                    u"(select sum(c.数量) from caigoumingxibiao c where c.物品名称 = k.物品名称) as bought, "
-                    u"(select sum(w.数量) from dingdanwupinbiao w where w.物品名称 = k.物品名称) as goods, "
-                    u"(select sum(h.数量) from dingdanhuacaibiao h where h.物品名称 = k.物品名称) as flowers, "
-                    u"(select sum(d.数量) from deleted_allocations d where d.物品名称 = k.物品名称) as deleted "
-                    u"from kucunbiao k"_s);
-    if (!items.exec())
-        return {items.errorText()};
+    const Result<QList<StockBalance>> balances = IntegrityCheck::stockBalances(db);
+    if (!balances)
+        return {balances.message()};
+    Query deleted(db, u"select 物品名称, sum(数量) as n from deleted_allocations group by 物品名称"_s);
+    if (!deleted.exec())
+        return {deleted.errorText()};
+    QHash<QString, qint64> deletedOf;
+    for (deleted.first(); !deleted.eof(); deleted.next())
+        deletedOf.insert(deleted.text(u"物品名称"_s), deleted.integer(u"n"_s));
     QStringList unbalanced;
-    for (items.first(); !items.eof(); items.next()) {
-        const qint64 held = items.integer(u"goods"_s) + items.integer(u"flowers"_s);
-        if (items.integer(u"stock"_s) != items.integer(u"bought"_s) - held - items.integer(u"deleted"_s))
-            unbalanced << u"%1: stock %2, bought %3, held %4, deleted %5"_s.arg(
-                items.text(u"item"_s), items.text(u"stock"_s), items.text(u"bought"_s), QString::number(held),
-                items.text(u"deleted"_s));
+    for (const StockBalance &balance : balances.value()) {
+        const qint64 taken = deletedOf.value(balance.item);
+        if (qint64(balance.onHand) != qint64(balance.bought) - qint64(balance.held) - taken)
+            unbalanced << u"%1: stock %2, bought %3, held %4, deleted %5"_s.arg(balance.item)
+                              .arg(balance.onHand)
+                              .arg(balance.bought)
+                              .arg(balance.held)
+                              .arg(taken);
     }
     return unbalanced;
 }
